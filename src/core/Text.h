@@ -1,0 +1,15 @@
+#pragma once
+// Small text helpers shared by every part of the program.
+
+#include <string>
+#include <string_view>
+
+namespace kalvort {
+
+// The text up to its first CR or LF. Every text that comes from outside is
+// cut here before it is stored, so no stored value can hold a line break.
+inline std::string FirstLine(std::string_view text) {
+    return std::string(text.substr(0, text.find_first_of("\r\n")));
+}
+
+}  // namespace kalvort

@@ -1,0 +1,60 @@
+#include "ui/WinText.h"
+
+namespace kalvort {
+
+namespace {
+
+std::wstring ToWide(UINT codePage, std::string_view text) {
+    if (text.empty()) return {};
+    int n = MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring out(static_cast<size_t>(n), L'\0');
+    MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
+    return out;
+}
+
+std::string FromWide(UINT codePage, std::wstring_view text) {
+    if (text.empty()) return {};
+    int n = WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
+                                nullptr, nullptr);
+    std::string out(static_cast<size_t>(n), '\0');
+    WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr,
+                        nullptr);
+    return out;
+}
+
+}  // namespace
+
+std::wstring Widen(std::string_view utf8) { return ToWide(CP_UTF8, utf8); }
+std::string Narrow(std::wstring_view wide) { return FromWide(CP_UTF8, wide); }
+std::string Utf8ToAnsi(std::string_view utf8) { return FromWide(CP_ACP, Widen(utf8)); }
+std::string AnsiToUtf8(std::string_view ansi) { return Narrow(ToWide(CP_ACP, ansi)); }
+
+std::string CutToAnsiBytes(std::string_view utf8, size_t count) {
+    std::wstring wide = Widen(utf8);
+    size_t bytes = 0;
+    size_t i = 0;
+    while (i < wide.size()) {
+        // A surrogate pair is one character.
+        size_t len = (IS_HIGH_SURROGATE(wide[i]) && i + 1 < wide.size()) ? 2 : 1;
+        int n = WideCharToMultiByte(CP_ACP, 0, wide.data() + i, static_cast<int>(len), nullptr, 0, nullptr,
+                                    nullptr);
+        if (bytes + static_cast<size_t>(n) > count) break;
+        bytes += static_cast<size_t>(n);
+        i += len;
+    }
+    return Narrow(std::wstring_view(wide).substr(0, i));
+}
+
+std::string SystemErrorMessage(DWORD code) {
+    wchar_t* buffer = nullptr;
+    DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                 FORMAT_MESSAGE_IGNORE_INSERTS,
+                             nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    std::string text = n ? Narrow(std::wstring_view(buffer, n)) : std::string();
+    if (buffer) LocalFree(buffer);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
+    if (text.empty()) text = "Error " + std::to_string(code);
+    return text;
+}
+
+}  // namespace kalvort

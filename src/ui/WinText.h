@@ -1,0 +1,27 @@
+#pragma once
+// Text at the Win32 boundary: the program keeps UTF-8 inside and calls the
+// W functions; byte formats of the system's ANSI code page are converted
+// exactly where they are read or written.
+
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+
+namespace kalvort {
+
+std::wstring Widen(std::string_view utf8);
+std::string Narrow(std::wstring_view wide);
+
+// UTF-8 to and from the system's ANSI code page (932 on a Japanese system).
+std::string Utf8ToAnsi(std::string_view utf8);
+std::string AnsiToUtf8(std::string_view ansi);
+
+// The first Count bytes of Text's ANSI form, cut back to a character
+// boundary, as UTF-8. Byte limits of the ANSI functions apply to this form.
+std::string CutToAnsiBytes(std::string_view utf8, size_t count);
+
+// The system's message for a Win32 error code.
+std::string SystemErrorMessage(DWORD code);
+
+}  // namespace kalvort
