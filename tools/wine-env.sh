@@ -29,7 +29,8 @@ wine_env_init() {
         localedef -i ja_JP -f UTF-8 "$LOCPATH/ja_JP.UTF-8" 2>/dev/null ||
             [ -f "$LOCPATH/ja_JP.UTF-8/LC_CTYPE" ] || { echo "localedef ja_JP.UTF-8 failed" >&2; return 1; }
     fi
-    export LC_ALL=ja_JP.UTF-8
+    # The shell itself cannot see the private locale: keep it from complaining.
+    { export LC_ALL=ja_JP.UTF-8; } 2>/dev/null
 }
 
 wine_display_start() {

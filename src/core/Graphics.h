@@ -14,8 +14,12 @@ using TColor = std::int32_t;
 constexpr TColor SystemColor(int index) {
     return static_cast<TColor>(0x80000000u | static_cast<std::uint32_t>(index));
 }
-constexpr bool IsSystemColor(TColor c) { return c < 0; }
-constexpr int SystemColorIndex(TColor c) { return static_cast<int>(static_cast<std::uint32_t>(c) & 0xFFu); }
+constexpr bool IsSystemColor(TColor c) {
+    return c < 0;
+}
+constexpr int SystemColorIndex(TColor c) {
+    return static_cast<int>(static_cast<std::uint32_t>(c) & 0xFFu);
+}
 
 constexpr TColor clWindow = SystemColor(5);
 constexpr TColor clWindowText = SystemColor(8);
@@ -40,8 +44,8 @@ enum : std::uint8_t {
 
 enum class TFontPitch : std::uint8_t { fpDefault, fpVariable, fpFixed };
 
-constexpr std::uint8_t DEFAULT_CHARSET = 1;
-constexpr std::uint8_t SHIFTJIS_CHARSET = 128;
+constexpr std::uint8_t kDefaultCharset = 1;     // the platform's DEFAULT_CHARSET
+constexpr std::uint8_t kShiftJisCharset = 128;  // SHIFTJIS_CHARSET
 
 // The font every font object starts with: the face as the platform's forms
 // use it on a Japanese system. It is stored as named, never as the face
@@ -53,7 +57,7 @@ struct TFont {
     std::string Name = kDefaultFontName;
     int Size = kDefaultFontSize;  // points
     std::uint8_t Style = 0;       // fsBold | fsItalic | ...
-    std::uint8_t Charset = SHIFTJIS_CHARSET;
+    std::uint8_t Charset = kShiftJisCharset;
     TFontPitch Pitch = TFontPitch::fpDefault;
     TColor Color = clWindowText;
 

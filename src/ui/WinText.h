@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/Exceptions.h"
+
 namespace kalvort {
 
 std::wstring Widen(std::string_view utf8);
@@ -23,5 +25,16 @@ std::string CutToAnsiBytes(std::string_view utf8, size_t count);
 
 // The system's message for a Win32 error code.
 std::string SystemErrorMessage(DWORD code);
+
+// A Win32 call that failed where the program cannot go on without it.
+class EWin32Error : public Exception {
+public:
+    EWin32Error(const std::string& call, DWORD code)
+        : Exception(call + ": " + SystemErrorMessage(code)), code_(code) {}
+    DWORD Code() const { return code_; }
+
+private:
+    DWORD code_;
+};
 
 }  // namespace kalvort

@@ -1,0 +1,336 @@
+#include "launcher/Main.h"
+
+#include <shellapi.h>
+
+#include "core/StartUp.h"
+#include "core/Text.h"
+#include "launcher/About.h"
+#include "ui/Application.h"
+#include "ui/Dialogs.h"
+#include "ui/WinText.h"
+
+namespace kalvort {
+
+TKalvortMain* KalvortMain = nullptr;
+UINT ActiveMessage = 0;
+
+namespace {
+
+constexpr UINT kShowPendingError = WM_APP + 1;
+
+TFormParams MainParams() {
+    TFormParams params;
+    params.ClassName = "TKalvortMain";
+    params.Caption = kApplicationTitle;
+    params.Width = 614;
+    params.Height = 446;
+    params.MinimizeBox = false;
+    params.MaximizeBox = true;
+    return params;
+}
+
+std::string ModulePath() {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (n < path.size()) {
+            path.resize(n);
+            return Narrow(path);
+        }
+        path.resize(path.size() * 2);
+    }
+}
+
+std::string UserName() {
+    wchar_t name[256] = {};
+    DWORD size = 255;
+    if (!GetUserNameW(name, &size)) return {};
+    return Narrow(name);
+}
+
+}  // namespace
+
+std::string ProgramFolder() {
+    return ExtractFilePath(ModulePath());
+}
+
+std::string GetVersionText() {
+    std::wstring path = Widen(ModulePath());
+    DWORD handle = 0;
+    DWORD size = GetFileVersionInfoSizeW(path.c_str(), &handle);
+    if (size == 0) return {};
+    std::vector<char> data(size);
+    if (!GetFileVersionInfoW(path.c_str(), 0, size, data.data())) return {};
+    VS_FIXEDFILEINFO* info = nullptr;
+    UINT length = 0;
+    if (!VerQueryValueW(data.data(), L"\\", reinterpret_cast<void**>(&info), &length) || !info ||
+        length < sizeof *info)
+        return {};
+    return FormatVersionText(info->dwFileVersionMS, info->dwFileVersionLS);
+}
+
+bool ForceForegroundWindow(HWND wnd) {
+    if (!IsWindow(wnd)) return false;
+    DWORD target = GetWindowThreadProcessId(wnd, nullptr);
+    HWND foreground = GetForegroundWindow();
+    DWORD current = foreground ? GetWindowThreadProcessId(foreground, nullptr) : 0;
+    if (current == 0 || current == target) return BringWindowToTop(wnd) != FALSE;
+    AttachThreadInput(target, current, TRUE);
+    bool result = BringWindowToTop(wnd) != FALSE;
+    AttachThreadInput(target, current, FALSE);
+    return result;
+}
+
+TKalvortMain::TKalvortMain(std::vector<std::string> arguments)
+    : TForm(MainParams()),
+      KalvortProperty(ActionList1.Add("KalvortProperty", "カルボトのプロパティ(&P)", "カルボトのプロパティ",
+                                      9, [this] { KalvortPropertyExecute(); })),
+      StationAction(
+          ActionList1.Add("StationAction", "常駐(&T)", "常駐", -1, [this] { StationActionExecute(); })),
+      ExitAction(ActionList1.Add("ExitAction", "終了(&X)", "終了", -1, [this] { ExitActionExecute(); })),
+      AboutAction(ActionList1.Add("AboutAction", "バージョン情報(&A)", "バージョン情報", -1,
+                                  [this] { AboutActionExecute(); })),
+      ScreenSaverExecute(ActionList1.Add("ScreenSaverExecute", "スクリーンセーバーの起動(&S)",
+                                         "スクリーンセーバーの起動", 15,
+                                         [this] { ScreenSaverExecuteExecute(); })),
+      ExitWindowsAction(ActionList1.Add("ExitWindowsAction", "Windowsの終了(&Q)", "Windowsの終了", 14,
+                                        [this] { ExitWindowsActionExecute(); })),
+      GoWebSiteAction(ActionList1.Add("GoWebSiteAction", "Moxen Software Siteへ行く(&W)",
+                                      "Moxen Software Siteへ行く", -1, [this] { GoWebSiteActionExecute(); })),
+      arguments_(std::move(arguments)) {
+    // Other units reach the window through this while it is being made.
+    KalvortMain = this;
+    MakeMenus();
+    OnShow = [this] { FormShow(); };
+    OnCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
+    OnDestroy = [this] { FormDestroy(); };
+    Timer1.OnTimer = [this] { Timer1Timer(); };
+    FormCreate();
+}
+
+TKalvortMain::~TKalvortMain() {
+    DestroyHandle();
+    if (KalvortMain == this) KalvortMain = nullptr;
+}
+
+void TKalvortMain::MakeMenus() {
+    TMenuItem& file = MainMenu2.Items.Add("ファイル(&F)");
+    file.Add("", &StationAction);
+    file.Add("", &ExitAction);
+    TMenuItem& help = MainMenu2.Items.Add("ヘルプ(&H)");
+    help.Add("", &GoWebSiteAction);
+    help.Add("", &AboutAction);
+    SetMenu(&MainMenu2);
+}
+
+void TKalvortMain::FormCreate() {
+    FIsNT = IsWindowsNT();
+    FClosing = false;
+    FDataFileName = DefaultDataFileName(ProgramFolder(), UserName());
+
+    TRoot::SetOwnerWindow(Handle());
+    TRoot::SetRegistry(&registry_);
+
+    FRoot = MakeItem<TRoot>();
+    FRoot->SetCurrentFolder(nullptr);
+    FRoot->AddItem(MakeItem<TRecycledFolder>(FRoot.get()));
+    FRoot->SetFont(Font());
+
+    LoadSettings();
+
+    // What the first scan found goes into the recycle bin, unchecked.
+    TRecycledFolder* bin = TRoot::GetRecycledFolder();
+    std::vector<TExecItem*> found;
+    for (int i = 0; i < FRoot->GetCount(); ++i)
+        if (FRoot->GetItem(i) != bin) found.push_back(FRoot->GetItem(i));
+    for (TExecItem* item : found) {
+        item->SetShowInMenu(false);
+        ItemPtr moved = FRoot->RemoveItem(item);
+        if (bin) bin->AddItem(std::move(moved));
+    }
+
+    if (!TRoot::GetRecycledFolder()) FRoot->AddItem(MakeItem<TRecycledFolder>(FRoot.get()));
+
+    Timer1.SetEnabled(true);
+}
+
+void TKalvortMain::FormShow() {
+    if (!FirstShow) return;
+    FirstShow = false;
+    if (arguments_.empty()) {
+        // Started silently: the first tick hides the minimized window.
+        SetWindowState(TWindowState::wsMinimized);
+    } else {
+        for (const std::string& argument : arguments_) AddLauncherFromPath(argument);
+    }
+}
+
+void TKalvortMain::AddLauncherFromPath(const std::string& path) {
+    // Launchers are made from paths once the launcher property form exists.
+    (void)path;
+}
+
+void TKalvortMain::FormCloseQuery(bool& canClose) {
+    if (!FClosing) {
+        canClose = false;
+        if (FCutPending)
+            MessageDlg("アイテムが切り取られています。まず貼り付けを行ってください", TMsgDlgType::mtWarning,
+                       mbOK);
+        else
+            Hide();
+        return;
+    }
+    // A failing settings write must not keep the tree from being saved.
+    Guard([this] { SaveSettings(); });
+    canClose = true;
+}
+
+void TKalvortMain::RefuseClosing(const std::string& message, bool postMessage) {
+    FClosing = false;
+    Timer1.SetEnabled(true);
+    if (postMessage) {
+        // The system is waiting for the answer: show the reason afterwards.
+        pendingError_ = message;
+        PostMessageW(Handle(), kShowPendingError, 0, 0);
+    } else {
+        Application().ShowException(message);
+    }
+}
+
+LRESULT TKalvortMain::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == ActiveMessage && ActiveMessage != 0) {
+        ReceiveActiveMessage(wParam);
+        return 0;
+    }
+    switch (msg) {
+        case WM_QUERYENDSESSION:
+            return WMQueryEndSession();
+        case WM_ENDSESSION:
+            WMEndSession(wParam != FALSE);
+            return 0;
+        case kShowPendingError:
+            if (!pendingError_.empty()) Application().ShowException(std::exchange(pendingError_, {}));
+            return 0;
+    }
+    return TForm::WndProc(msg, wParam, lParam);
+}
+
+LRESULT TKalvortMain::WMQueryEndSession() {
+    FClosing = true;
+    bool agreed = CloseQuery();
+    if (agreed) {
+        FSessionEnding = true;
+        Timer1.SetEnabled(false);
+    }
+    return agreed ? TRUE : FALSE;
+}
+
+void TKalvortMain::WMEndSession(bool ending) {
+    if (ending) return;
+    // The logoff or shut-down did not happen: back to the resident life.
+    FSessionEnding = false;
+    FClosing = false;
+    Timer1.SetEnabled(true);
+}
+
+void TKalvortMain::ReceiveActiveMessage(WPARAM wParam) {
+    // Only string atoms carry paths; anything else only shows the window.
+    if (wParam >= MAXINTATOM && wParam <= 0xFFFF) {
+        auto atom = static_cast<ATOM>(wParam);
+        wchar_t name[256] = {};
+        UINT length = GlobalGetAtomNameW(atom, name, 256);
+        if (length > 0) {
+            GlobalDeleteAtom(atom);
+            AddLauncherFromPath(FirstLine(Narrow(std::wstring_view(name, length))));
+        }
+    }
+    KalvortProperty.Execute();
+}
+
+void TKalvortMain::FormDestroy() {
+    // The clip list's clones go before the tree they were taken from.
+    FClipList.clear();
+    if (FRoot) {
+        FRoot->BeginDestroy();
+        FRoot.reset();
+    }
+    FDragList.clear();
+    TRoot::SetRegistry(nullptr);
+}
+
+void TKalvortMain::KalvortPropertyExecute() {
+    SetVisible(true);
+    // Under a modal dialog the dialog comes to the front, not the disabled window.
+    HWND target = Handle();
+    if (!IsWindowEnabled(target)) {
+        HWND popup = GetLastActivePopup(target);
+        if (popup && popup != target && IsWindowEnabled(popup)) target = popup;
+    }
+    ForceForegroundWindow(target);
+}
+
+void TKalvortMain::StationActionExecute() {
+    SetVisible(false);
+}
+
+void TKalvortMain::ExitActionExecute() {
+    Timer1.SetEnabled(false);
+    FClosing = true;
+    Close();
+}
+
+void TKalvortMain::AboutActionExecute() {
+    ForceForegroundWindow(Handle());
+    auto form = std::make_unique<TAboutForm>();
+    AboutForm = form.get();
+    struct Reset {
+        TAboutForm*& form;
+        ~Reset() { form = nullptr; }
+    } reset{AboutForm};
+    form->ShowModal();
+}
+
+void TKalvortMain::ScreenSaverExecuteExecute() {
+    BOOL active = FALSE;
+    if (SystemParametersInfoW(SPI_GETSCREENSAVEACTIVE, 0, &active, 0) && active)
+        SendMessageW(Handle(), WM_SYSCOMMAND, SC_SCREENSAVE, 0);
+}
+
+void TKalvortMain::ExitWindowsActionExecute() {
+    // Closing the taskbar opens the shell's shut-down dialog.
+    if (HWND taskbar = FindWindowW(L"Shell_TrayWnd", nullptr)) SendMessageW(taskbar, WM_CLOSE, 0, 0);
+}
+
+void TKalvortMain::GoWebSiteActionExecute() {
+    ShellExecuteW(Handle(), nullptr, Widen(KALVORT_WEB_SITE).c_str(), nullptr, nullptr, SW_SHOW);
+}
+
+void TKalvortMain::Timer1Timer() {
+    if (WindowState() == TWindowState::wsMinimized) {
+        SetVisible(false);
+        SetWindowState(TWindowState::wsNormal);
+    }
+}
+
+bool TKalvortMain::IsWindowsNT() {
+    OSVERSIONINFOW info{};
+    info.dwOSVersionInfoSize = sizeof info;
+    return GetVersionExW(&info) && info.dwPlatformId == VER_PLATFORM_WIN32_NT;
+}
+
+void TKalvortMain::LoadSettings() {
+    std::string filterKey = std::string(kProductKey) + "Filter";
+    if (registry_.KeyExists(filterKey)) {
+        FRoot->Filters().LoadFromRegistry(registry_, kProductKey);
+    } else {
+        FRoot->Filters().Add("*\\SETUP.EXE");
+        FRoot->Filters().Add("*.DLL");
+    }
+}
+
+void TKalvortMain::SaveSettings() {
+    if (FSessionEnding) return;
+    FRoot->Filters().SaveToRegistry(registry_, kProductKey);
+}
+
+}  // namespace kalvort

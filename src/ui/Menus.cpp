@@ -1,0 +1,227 @@
+#include "ui/Menus.h"
+
+#include <unordered_map>
+
+#include "ui/Actions.h"
+#include "ui/Application.h"
+#include "ui/WinText.h"
+
+namespace kalvort {
+
+namespace {
+
+// Command ids of menu items; controls use the ids below 0x8000.
+constexpr UINT kFirstCommand = 0x8000;
+
+std::unordered_map<UINT, TMenuItem*>& Commands() {
+    static std::unordered_map<UINT, TMenuItem*> commands;
+    return commands;
+}
+
+UINT AllocateCommand(TMenuItem* item) {
+    static UINT next = kFirstCommand;
+    while (Commands().count(next)) next = next == 0xFFFF ? kFirstCommand : next + 1;
+    UINT id = next;
+    next = next == 0xFFFF ? kFirstCommand : next + 1;
+    Commands()[id] = item;
+    return id;
+}
+
+TMenuItem* ItemOf(HMENU menu, UINT position) {
+    MENUITEMINFOW info{};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_DATA;
+    if (!GetMenuItemInfoW(menu, position, TRUE, &info)) return nullptr;
+    return reinterpret_cast<TMenuItem*>(info.dwItemData);
+}
+
+}  // namespace
+
+TMenuItem::TMenuItem(std::string caption, TAction* action)
+    : Caption(std::move(caption)), Action(action), command_(AllocateCommand(this)) {}
+
+TMenuItem::~TMenuItem() {
+    Commands().erase(command_);
+}
+
+TMenuItem& TMenuItem::Add(std::unique_ptr<TMenuItem> item) {
+    item->parent_ = this;
+    return *items_.emplace_back(std::move(item));
+}
+
+TMenuItem& TMenuItem::Add(std::string caption, TAction* action) {
+    return Add(std::make_unique<TMenuItem>(std::move(caption), action));
+}
+
+void TMenuItem::Clear() {
+    items_.clear();
+}
+
+void TMenuItem::Click() {
+    if (Action)
+        Action->Execute();
+    else if (OnClick)
+        OnClick();
+}
+
+std::string TMenuItem::ShownCaption() const {
+    std::string caption = Action ? Action->Caption : Caption;
+    if (!ShortCutText.empty()) caption += "\t" + ShortCutText;
+    return caption;
+}
+
+bool TMenuItem::ShownEnabled() const {
+    return Action ? Action->Enabled : Enabled;
+}
+bool TMenuItem::ShownChecked() const {
+    return Action ? Action->Checked : Checked;
+}
+
+void TMenuItem::BuildInto(HMENU menu) const {
+    while (GetMenuItemCount(menu) > 0) DeleteMenu(menu, 0, MF_BYPOSITION);
+    UINT position = 0;
+    for (const auto& item : items_) {
+        if (!item->Visible || (item->Action && !item->Action->Visible)) continue;
+        MENUITEMINFOW info{};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_FTYPE | MIIM_DATA;
+        info.dwItemData = reinterpret_cast<ULONG_PTR>(item.get());
+        std::wstring text = Widen(item->ShownCaption());
+        if (item->IsSeparator()) {
+            info.fType = MFT_SEPARATOR;
+        } else {
+            info.fMask |= MIIM_ID | MIIM_STATE | MIIM_STRING;
+            info.fType = item->OnMeasureItem ? MFT_OWNERDRAW : MFT_STRING;
+            info.wID = item->command_;
+            info.dwTypeData = text.data();
+            info.fState = (item->ShownEnabled() ? MFS_ENABLED : MFS_DISABLED) |
+                          (item->ShownChecked() ? MFS_CHECKED : 0) | (item->Default ? MFS_DEFAULT : 0);
+            if (item->Count() > 0) {
+                HMENU sub = CreatePopupMenu();
+                item->BuildInto(sub);
+                info.fMask |= MIIM_SUBMENU;
+                info.hSubMenu = sub;
+            }
+        }
+        InsertMenuItemW(menu, position++, TRUE, &info);
+    }
+}
+
+TMenuItem* TMenuItem::FromCommand(UINT command) {
+    auto it = Commands().find(command);
+    return it == Commands().end() ? nullptr : it->second;
+}
+
+bool TMenuItem::DispatchCommand(UINT command) {
+    TMenuItem* item = FromCommand(command);
+    if (!item) return false;
+    item->Click();
+    return true;
+}
+
+void TMenuItem::UpdateMenu(HMENU menu) {
+    // Actions may have changed since the menu was built.
+    int count = GetMenuItemCount(menu);
+    for (int i = 0; i < count; ++i) {
+        TMenuItem* item = ItemOf(menu, static_cast<UINT>(i));
+        if (!item || item->IsSeparator()) continue;
+        MENUITEMINFOW info{};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_STATE;
+        info.fState = (item->ShownEnabled() ? MFS_ENABLED : MFS_DISABLED) |
+                      (item->ShownChecked() ? MFS_CHECKED : 0) | (item->Default ? MFS_DEFAULT : 0);
+        std::wstring text = Widen(item->ShownCaption());
+        if (!item->OnMeasureItem) {
+            info.fMask |= MIIM_STRING;
+            info.dwTypeData = text.data();
+        }
+        SetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &info);
+    }
+}
+
+bool TMenuItem::MeasureItem(MEASUREITEMSTRUCT* measure) {
+    if (measure->CtlType != ODT_MENU) return false;
+    auto* item = reinterpret_cast<TMenuItem*>(measure->itemData);
+    if (!item || !item->OnMeasureItem) return false;
+    HDC dc = GetDC(nullptr);
+    int width = static_cast<int>(measure->itemWidth);
+    int height = static_cast<int>(measure->itemHeight);
+    Guard([&] { item->OnMeasureItem(dc, width, height); });
+    ReleaseDC(nullptr, dc);
+    measure->itemWidth = static_cast<UINT>(width);
+    measure->itemHeight = static_cast<UINT>(height);
+    return true;
+}
+
+bool TMenuItem::DrawItem(DRAWITEMSTRUCT* draw) {
+    if (draw->CtlType != ODT_MENU) return false;
+    auto* item = reinterpret_cast<TMenuItem*>(draw->itemData);
+    if (!item || !item->OnDrawItem) return false;
+    Guard([&] { item->OnDrawItem(draw->hDC, draw->rcItem, (draw->itemState & ODS_SELECTED) != 0); });
+    return true;
+}
+
+HMENU TMainMenu::Handle() {
+    if (!menu_) menu_.reset(CreateMenu());
+    Items.BuildInto(menu_.get());
+    return menu_.get();
+}
+
+namespace {
+
+LRESULT CALLBACK PopupWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    LRESULT result = 0;
+    bool handled = false;
+    Guard([&] {
+        switch (msg) {
+            case WM_COMMAND:
+                handled = TMenuItem::DispatchCommand(LOWORD(wParam));
+                break;
+            case WM_INITMENUPOPUP:
+                TMenuItem::UpdateMenu(reinterpret_cast<HMENU>(wParam));
+                handled = true;
+                break;
+            case WM_MEASUREITEM:
+                handled = TMenuItem::MeasureItem(reinterpret_cast<MEASUREITEMSTRUCT*>(lParam));
+                result = handled;
+                break;
+            case WM_DRAWITEM:
+                handled = TMenuItem::DrawItem(reinterpret_cast<DRAWITEMSTRUCT*>(lParam));
+                result = handled;
+                break;
+        }
+    });
+    return handled ? result : DefWindowProcW(wnd, msg, wParam, lParam);
+}
+
+}  // namespace
+
+HWND TPopupMenu::Window() {
+    static HWND window = [] {
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof wc;
+        wc.lpfnWndProc = PopupWndProc;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.lpszClassName = L"TPopupWindow";
+        RegisterClassExW(&wc);
+        Application().Initialize();
+        return CreateWindowExW(WS_EX_TOOLWINDOW, wc.lpszClassName, L"", WS_POPUP, 0, 0, 0, 0,
+                               Application().Handle(), nullptr, wc.hInstance, nullptr);
+    }();
+    return window;
+}
+
+void TPopupMenu::Popup(int x, int y) {
+    if (OnPopup) OnPopup();
+    UniqueMenu menu(CreatePopupMenu());
+    Items.BuildInto(menu.get());
+    HWND owner = Window();
+    UINT command = static_cast<UINT>(
+        TrackPopupMenuEx(menu.get(), TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN, x, y, owner, nullptr));
+    // The system's advice for pop-ups of background windows: let the menu
+    // close properly before the next one.
+    PostMessageW(owner, WM_NULL, 0, 0);
+    if (command) PostMessageW(owner, WM_COMMAND, command, 0);
+}
+
+}  // namespace kalvort

@@ -1,0 +1,104 @@
+#pragma once
+// Menus: a tree of items, each of which may execute an action, turned into
+// Win32 menus. Commands reach the item through its command id, whatever
+// window the system sends them to.
+
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ui/Handles.h"
+
+namespace kalvort {
+
+class TAction;
+
+class TMenuItem {
+public:
+    explicit TMenuItem(std::string caption = {}, TAction* action = nullptr);
+    ~TMenuItem();
+    TMenuItem(const TMenuItem&) = delete;
+    TMenuItem& operator=(const TMenuItem&) = delete;
+
+    // Caption "-" makes a separator. An item with an action shows the
+    // action's caption, enabled and checked state.
+    std::string Caption;
+    TAction* Action = nullptr;
+    std::string ShortCutText;  // shown right-aligned, e.g. "F2"
+    bool Enabled = true;
+    bool Checked = false;
+    bool Visible = true;
+    bool Default = false;  // drawn bold
+    int ImageIndex = -1;
+    std::function<void()> OnClick;
+
+    // Owner drawing: when OnMeasureItem is set the item is drawn by the owner.
+    std::function<void(HDC dc, int& width, int& height)> OnMeasureItem;
+    std::function<void(HDC dc, const RECT& rect, bool selected)> OnDrawItem;
+
+    TMenuItem& Add(std::unique_ptr<TMenuItem> item);
+    TMenuItem& Add(std::string caption, TAction* action = nullptr);
+    TMenuItem& AddSeparator() { return Add("-"); }
+    void Clear();
+    int Count() const { return static_cast<int>(items_.size()); }
+    TMenuItem& Item(int index) const { return *items_.at(static_cast<size_t>(index)); }
+    TMenuItem* ParentItem() const { return parent_; }
+    bool IsSeparator() const { return Caption == "-"; }
+
+    UINT Command() const { return command_; }
+    // Runs the action (or OnClick).
+    void Click();
+
+    // Builds the items into Menu, replacing what it held.
+    void BuildInto(HMENU menu) const;
+
+    // Called by the windows that receive menu messages.
+    static bool DispatchCommand(UINT command);
+    static void UpdateMenu(HMENU menu);
+    static bool MeasureItem(MEASUREITEMSTRUCT* item);
+    static bool DrawItem(DRAWITEMSTRUCT* item);
+    static TMenuItem* FromCommand(UINT command);
+
+private:
+    std::string ShownCaption() const;
+    bool ShownEnabled() const;
+    bool ShownChecked() const;
+
+    std::vector<std::unique_ptr<TMenuItem>> items_;
+    TMenuItem* parent_ = nullptr;
+    UINT command_;
+};
+
+// The menu bar of a form.
+class TMainMenu {
+public:
+    TMenuItem Items;
+    // Builds (or rebuilds) the menu bar from Items.
+    HMENU Handle();
+
+private:
+    UniqueMenu menu_;
+};
+
+// A pop-up menu. Popup returns once the menu has closed; the chosen item's
+// command is posted and runs afterwards, from the message loop.
+class TPopupMenu {
+public:
+    TPopupMenu() = default;
+    virtual ~TPopupMenu() = default;
+    TPopupMenu(const TPopupMenu&) = delete;
+    TPopupMenu& operator=(const TPopupMenu&) = delete;
+
+    TMenuItem Items;
+    bool OwnerDraw = false;
+    std::function<void()> OnPopup;
+
+    virtual void Popup(int x, int y);
+    // The hidden window that owns every pop-up menu of the program.
+    static HWND Window();
+};
+
+}  // namespace kalvort

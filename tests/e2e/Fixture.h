@@ -1,0 +1,48 @@
+#pragma once
+// Base of the end-to-end tests: a scratch folder with its own copy of
+// Kalvort.exe, the product key cleared, and a Japanese system checked.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "e2e/Driver.h"
+
+namespace kalvort::e2e {
+
+class LauncherTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(GetACP(), 932u) << "the tests need a Japanese system (ANSI code page 932)";
+        DeleteRegistryKey(kProductKey);
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(info->test_suite_name()) + "." + info->name();
+        for (char& c : name)
+            if (c == '/') c = '.';
+        folder = std::make_unique<ScratchFolder>(std::wstring(name.begin(), name.end()));
+        kalvort = std::make_unique<Launcher>(*folder);
+    }
+
+    void TearDown() override {
+        kalvort.reset();
+        folder.reset();
+        DeleteRegistryKey(kProductKey);
+    }
+
+    std::unique_ptr<ScratchFolder> folder;
+    std::unique_ptr<Launcher> kalvort;
+};
+
+// A file with some content, for paths that must exist.
+inline void MakeFile(const std::wstring& path) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written;
+    WriteFile(file, "x", 1, &written, nullptr);
+    CloseHandle(file);
+}
+
+inline std::wstring Quoted(const std::wstring& text) {
+    return L"\"" + text + L"\"";
+}
+
+}  // namespace kalvort::e2e

@@ -1,0 +1,195 @@
+// Start-up, the single instance, the hand-over to a running instance and
+// shut-down, seen from outside.
+
+#include "e2e/Fixture.h"
+
+namespace kalvort::e2e {
+namespace {
+
+using StartUp = LauncherTest;
+
+TEST_F(StartUp, FirstStartEndsHiddenInTheNotificationAreaWithoutTaskbarButton) {
+    ASSERT_TRUE(kalvort->Start());
+    EXPECT_TRUE(kalvort->WaitHidden()) << "the first tick hides the minimized window";
+
+    EXPECT_EQ(WindowsOfClass(L"TKalvortMain").size(), 1u);
+    EXPECT_TRUE(kalvort->VisibleWindows().empty());
+    HWND main = kalvort->MainWindow();
+    HWND owner = GetWindow(main, GW_OWNER);
+    ASSERT_NE(owner, nullptr) << "an owned window gets no taskbar button";
+    EXPECT_TRUE(GetWindowLongPtrW(owner, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
+    EXPECT_FALSE(GetWindowLongPtrW(main, GWL_EXSTYLE) & WS_EX_APPWINDOW);
+    EXPECT_TRUE(MutexExists());
+    EXPECT_TRUE(kalvort->Dialogs().empty());
+}
+
+TEST_F(StartUp, SecondStartHandsItsPathsOverAsAtomsAndEndsAtOnce) {
+    ASSERT_TRUE(kalvort->Start());
+    ASSERT_TRUE(kalvort->WaitHidden());
+    std::wstring first = *folder / L"一つ目.txt";
+    std::wstring second = *folder / L"second file.txt";
+    MakeFile(first);
+    MakeFile(second);
+
+    DWORD elapsed = 0;
+    EXPECT_EQ(kalvort->StartAgain({Quoted(first), Quoted(second)}, 10000, &elapsed), 0);
+    EXPECT_LT(elapsed, 5000u) << "the second start makes no window and ends";
+
+    EXPECT_TRUE(kalvort->WaitShown());
+    EXPECT_TRUE(WaitFor([&] { return !GlobalFindAtomW(first.c_str()) && !GlobalFindAtomW(second.c_str()); }))
+        << "the running instance deletes every atom it read";
+    EXPECT_EQ(WindowsOfClass(L"TKalvortMain").size(), 1u);
+    EXPECT_TRUE(kalvort->Dialogs().empty());
+}
+
+TEST_F(StartUp, SecondStartWithoutArgumentsShowsTheRunningInstance) {
+    ASSERT_TRUE(kalvort->Start());
+    ASSERT_TRUE(kalvort->WaitHidden());
+    EXPECT_EQ(kalvort->StartAgain({}), 0);
+    EXPECT_TRUE(kalvort->WaitShown());
+    EXPECT_EQ(WindowsOfClass(L"TKalvortMain").size(), 1u);
+}
+
+// Odd command lines, given to a first start and to a second one.
+struct OddCommandLine {
+    const char* name;
+    std::function<std::vector<std::wstring>(const ScratchFolder&)> arguments;
+    friend void PrintTo(const OddCommandLine& c, std::ostream* os) { *os << c.name; }
+};
+
+class OddCommandLines : public LauncherTest, public ::testing::WithParamInterface<OddCommandLine> {};
+
+TEST_P(OddCommandLines, RaiseNoErrorAndLoseNothing) {
+    auto arguments = GetParam().arguments(*folder);
+
+    // A first start with them keeps its window shown.
+    ASSERT_TRUE(kalvort->Start(arguments));
+    Sleep(600);
+    EXPECT_TRUE(kalvort->Running());
+    EXPECT_TRUE(kalvort->Dialogs().empty()) << "no error box";
+    EXPECT_TRUE(IsWindowVisible(kalvort->MainWindow()));
+
+    // A second start hands them over and ends.
+    ASSERT_TRUE(kalvort->ChooseMainMenu(L'f', L't')) << "hide the window (resident)";
+    ASSERT_TRUE(kalvort->WaitHidden());
+    EXPECT_EQ(kalvort->StartAgain(arguments), 0);
+    EXPECT_TRUE(kalvort->WaitShown());
+    Sleep(300);
+    EXPECT_TRUE(kalvort->Dialogs().empty()) << "no error box";
+
+    ASSERT_TRUE(kalvort->Exit());
+    EXPECT_EQ(kalvort->ExitCode(), 0u);
+    EXPECT_EQ(RegistryValueNames(kFilterKey), (std::vector<std::wstring>{L"Filter0", L"Filter1"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StartUp, OddCommandLines,
+    ::testing::Values(
+        OddCommandLine{"MissingPath",
+                       [](const ScratchFolder& f) { return std::vector{Quoted(f / L"無い.exe")}; }},
+        OddCommandLine{
+            "LongPath",
+            [](const ScratchFolder& f) { return std::vector{Quoted(f / std::wstring(300, L'a'))}; }},
+        OddCommandLine{
+            "Quotes",
+            [](const ScratchFolder&) {
+                return std::vector<std::wstring>{L"\"", L"\"\"", L"\"C:\\\"", L"a\"b\"c", L"\"\"\"\""};
+            }},
+        OddCommandLine{"FiftyArguments",
+                       [](const ScratchFolder& f) {
+                           std::vector<std::wstring> arguments;
+                           for (int i = 0; i < 50; ++i)
+                               arguments.push_back(f / (L"arg" + std::to_wstring(i)));
+                           return arguments;
+                       }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StartUp, FilterMasksSurviveARestartWithTheirValuesAndTypes) {
+    ASSERT_TRUE(kalvort->Start());
+    ASSERT_TRUE(kalvort->Exit());
+    // A first run stores the two default masks.
+    EXPECT_EQ(RegistryValueNames(kFilterKey), (std::vector<std::wstring>{L"Filter0", L"Filter1"}));
+    EXPECT_EQ(ReadRegistryValue(kFilterKey, L"Filter0")->String(), L"*\\SETUP.EXE");
+    EXPECT_EQ(ReadRegistryValue(kFilterKey, L"Filter1")->String(), L"*.DLL");
+
+    // Masks of the user's own come back as they were, and only they.
+    DeleteRegistryKey(kFilterKey);
+    WriteRegistryString(kFilterKey, L"Filter0", L"C:\\ツール\\*");
+    WriteRegistryString(kFilterKey, L"Filter1", L" *.TMP");
+    WriteRegistryString(kFilterKey, L"Filter2", L"*[");
+    ASSERT_TRUE(kalvort->Start());
+    ASSERT_TRUE(kalvort->Exit());
+    EXPECT_EQ(RegistryValueNames(kFilterKey),
+              (std::vector<std::wstring>{L"Filter0", L"Filter1", L"Filter2"}));
+    for (auto [name, text] :
+         {std::pair{L"Filter0", L"C:\\ツール\\*"}, {L"Filter1", L" *.TMP"}, {L"Filter2", L"*["}}) {
+        auto value = ReadRegistryValue(kFilterKey, name);
+        ASSERT_TRUE(value);
+        EXPECT_EQ(value->type, static_cast<DWORD>(REG_SZ)) << name;
+        EXPECT_EQ(value->String(), text) << name;
+    }
+
+    // An empty subkey means no masks at all, not the defaults.
+    DeleteRegistryKey(kFilterKey);
+    WriteRegistryValue(kFilterKey, L"Other", REG_DWORD, "\0\0\0\0", 4);
+    ASSERT_TRUE(kalvort->Start());
+    ASSERT_TRUE(kalvort->Exit());
+    EXPECT_TRUE(RegistryKeyExists(kFilterKey));
+    EXPECT_TRUE(RegistryValueNames(kFilterKey).empty());
+}
+
+TEST_F(StartUp, ExitEndsTheProcessAndFreesTheMutex) {
+    ASSERT_TRUE(kalvort->Start());
+    ASSERT_TRUE(kalvort->WaitHidden());
+    ASSERT_TRUE(MutexExists());
+    ASSERT_TRUE(kalvort->Exit());
+    EXPECT_EQ(kalvort->ExitCode(), 0u);
+    EXPECT_FALSE(MutexExists());
+    EXPECT_TRUE(WindowsOfClass(L"TKalvortMain").empty());
+
+    // And the next start is a first instance again.
+    ASSERT_TRUE(kalvort->Start());
+    EXPECT_TRUE(kalvort->WaitHidden());
+}
+
+TEST_F(StartUp, QueryBeforeLogoffSavesAndAgreesWithoutClosing) {
+    ASSERT_TRUE(kalvort->Start());
+    ASSERT_TRUE(kalvort->WaitHidden());
+    DeleteRegistryKey(kFilterKey);
+    auto answer = kalvort->QueryEndSession();
+    ASSERT_TRUE(answer);
+    EXPECT_NE(*answer, 0) << "logoff may go on";
+    EXPECT_EQ(RegistryValueNames(kFilterKey), (std::vector<std::wstring>{L"Filter0", L"Filter1"}));
+    Sleep(300);
+    EXPECT_TRUE(kalvort->Running()) << "the window is not closed by the query";
+}
+
+TEST_F(StartUp, VersionBoxShowsTheProgramsVersion) {
+    ASSERT_TRUE(kalvort->Start());
+    ASSERT_TRUE(kalvort->ChooseMainMenu(L'h', L'a'));
+    HWND box = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        auto boxes = WindowsOfClass(L"TAboutForm");
+        box = boxes.empty() || !IsWindowVisible(boxes.front()) ? nullptr : boxes.front();
+        return box != nullptr;
+    }));
+    wchar_t caption[64] = {};
+    GetWindowTextW(box, caption, 64);
+    EXPECT_STREQ(caption, L"バージョン情報");
+    std::wstring texts;
+    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        wchar_t text[128] = {};
+        GetWindowTextW(child, text, 128);
+        texts += std::wstring(text) + L"|";
+    }
+    EXPECT_NE(texts.find(L"|カルボト for Windows|"), std::wstring::npos) << texts;
+    EXPECT_NE(texts.find(L"|r." KALVORT_VERSION_TEXT L"|"), std::wstring::npos) << texts;
+    EXPECT_FALSE(IsWindowEnabled(kalvort->MainWindow())) << "the box is modal";
+
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(WaitFor([&] { return WindowsOfClass(L"TAboutForm").empty(); }));
+    EXPECT_TRUE(IsWindowEnabled(kalvort->MainWindow()));
+}
+
+}  // namespace
+}  // namespace kalvort::e2e

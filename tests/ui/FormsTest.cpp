@@ -1,0 +1,177 @@
+// The component layer's forms, timers, menus and the exception boundary,
+// on real windows.
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "ui/Actions.h"
+#include "ui/Application.h"
+#include "ui/Forms.h"
+#include "ui/Menus.h"
+#include "ui/StdCtrls.h"
+#include "ui/Timer.h"
+
+namespace kalvort {
+namespace {
+
+TFormParams Params(const char* className, TBorderStyle border = TBorderStyle::bsSizeable) {
+    TFormParams params;
+    params.ClassName = className;
+    params.Caption = "テスト";
+    params.BorderStyle = border;
+    return params;
+}
+
+// Runs the message loop until Condition holds (bounded).
+bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMs = 3000) {
+    DWORD start = GetTickCount();
+    while (!condition()) {
+        if (GetTickCount() - start > timeoutMs) return false;
+        Application().ProcessMessages();
+        Sleep(5);
+    }
+    return true;
+}
+
+class Boundary : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Application().OnException = [this](const std::string& message) { errors.push_back(message); };
+    }
+    void TearDown() override { Application().OnException = nullptr; }
+    std::vector<std::string> errors;
+};
+
+class ThrowingForm : public TForm {
+public:
+    ThrowingForm() : TForm(Params("TThrowingForm")) {}
+    int handled = 0;
+
+protected:
+    LRESULT WndProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
+        if (msg == WM_APP) {
+            ++handled;
+            if (wParam) throw std::runtime_error("壊れた");
+            return 7;
+        }
+        return TForm::WndProc(msg, wParam, lParam);
+    }
+};
+
+TEST_F(Boundary, AnExceptionInAWindowProcedureGoesToTheErrorBoxAndTheWindowWorksOn) {
+    ThrowingForm form;
+    EXPECT_EQ(SendMessageW(form.Handle(), WM_APP, 1, 0), 0);
+    EXPECT_EQ(errors, std::vector<std::string>{"壊れた"});
+    EXPECT_EQ(SendMessageW(form.Handle(), WM_APP, 0, 0), 7);
+    EXPECT_EQ(form.handled, 2);
+}
+
+TEST_F(Boundary, AnExceptionInATimerOrAMenuCommandIsShownAndTheTimerGoesOn) {
+    TTimer timer(10);
+    int ticks = 0;
+    timer.OnTimer = [&] {
+        if (++ticks == 1) throw std::runtime_error("tick");
+    };
+    timer.SetEnabled(true);
+    EXPECT_TRUE(PumpUntil([&] { return ticks >= 3; }));
+    timer.SetEnabled(false);
+    EXPECT_EQ(errors, std::vector<std::string>{"tick"});
+
+    TAction action;
+    action.OnExecute = [] { throw std::runtime_error("command"); };
+    TMenuItem item("x", &action);
+    PostMessageW(TPopupMenu::Window(), WM_COMMAND, item.Command(), 0);
+    EXPECT_TRUE(PumpUntil([&] { return errors.size() == 2; }));
+    EXPECT_EQ(errors.back(), "command");
+}
+
+TEST(Actions, AMenuCommandRunsItsActionOnlyWhileEnabled) {
+    int runs = 0;
+    TAction action;
+    action.Caption = "実行(&R)";
+    action.OnExecute = [&] { ++runs; };
+    TMenuItem item("", &action);
+    EXPECT_TRUE(TMenuItem::DispatchCommand(item.Command()));
+    action.Enabled = false;
+    EXPECT_TRUE(TMenuItem::DispatchCommand(item.Command()));
+    EXPECT_EQ(runs, 1);
+    UINT gone;
+    {
+        TMenuItem other("y");
+        gone = other.Command();
+    }
+    EXPECT_FALSE(TMenuItem::DispatchCommand(gone)) << "a freed item's command does nothing";
+}
+
+TEST(ShowModal, RunsTimersDisablesTheOtherWindowsAndAnswersTheButton) {
+    TForm other(Params("TOtherForm"));
+    other.Show();
+    TForm dialog(Params("TDialogForm", TBorderStyle::bsDialog));
+    TButton ok(dialog, true);
+    ok.ModalResult = mrOk;
+
+    bool otherDisabledMeanwhile = false;
+    TTimer timer(20);
+    int ticks = 0;
+    timer.OnTimer = [&] {
+        if (++ticks == 3) {
+            otherDisabledMeanwhile = !IsWindowEnabled(other.Handle());
+            SendMessageW(dialog.Handle(), WM_COMMAND, MAKEWPARAM(ok.Id(), BN_CLICKED),
+                         reinterpret_cast<LPARAM>(ok.Handle()));
+        }
+    };
+    timer.SetEnabled(true);
+    EXPECT_EQ(dialog.ShowModal(), mrOk);
+    timer.SetEnabled(false);
+    EXPECT_TRUE(otherDisabledMeanwhile);
+    EXPECT_TRUE(IsWindowEnabled(other.Handle()));
+    EXPECT_FALSE(dialog.Visible());
+
+    // Esc (IDCANCEL) without a cancel button closes the dialog with mrCancel.
+    timer.OnTimer = [&] { PostMessageW(dialog.Handle(), WM_COMMAND, IDCANCEL, 0); };
+    timer.SetEnabled(true);
+    EXPECT_EQ(dialog.ShowModal(), mrCancel);
+}
+
+TEST(WindowState, AHiddenWindowTakesItsStateWhenShown) {
+    TForm form(Params("TStateForm"));
+    int shows = 0;
+    form.OnShow = [&] { ++shows; };
+    form.SetWindowState(TWindowState::wsMinimized);
+    EXPECT_FALSE(form.Visible());
+    form.Show();
+    EXPECT_EQ(shows, 1);
+    EXPECT_TRUE(IsIconic(form.Handle()));
+
+    // Hidden while minimized, then made normal: it comes back restored.
+    form.Hide();
+    form.SetWindowState(TWindowState::wsNormal);
+    EXPECT_EQ(form.WindowState(), TWindowState::wsNormal);
+    form.Show();
+    EXPECT_FALSE(IsIconic(form.Handle()));
+    EXPECT_EQ(shows, 2);
+}
+
+TEST(Forms, CloseAsksTheQueryAndTheMainFormEndsTheLoop) {
+    TForm form(Params("TCloseForm"));
+    form.Show();
+    bool allow = false;
+    int queries = 0;
+    form.OnCloseQuery = [&](bool& canClose) {
+        ++queries;
+        canClose = allow;
+    };
+    SendMessageW(form.Handle(), WM_CLOSE, 0, 0);
+    EXPECT_TRUE(form.Visible()) << "refused";
+    EXPECT_EQ(SendMessageW(form.Handle(), WM_QUERYENDSESSION, 0, 0), FALSE);
+    allow = true;
+    EXPECT_EQ(SendMessageW(form.Handle(), WM_QUERYENDSESSION, 0, 0), TRUE);
+    EXPECT_TRUE(form.Visible()) << "the query alone closes nothing";
+    SendMessageW(form.Handle(), WM_CLOSE, 0, 0);
+    EXPECT_FALSE(form.Visible());
+    EXPECT_EQ(queries, 4);
+}
+
+}  // namespace
+}  // namespace kalvort
