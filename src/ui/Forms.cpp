@@ -166,9 +166,7 @@ HBRUSH TForm::ControlColor(HDC dc, HWND wnd) {
 }
 
 std::string TForm::Caption() const {
-    std::wstring text(static_cast<size_t>(GetWindowTextLengthW(handle_)) + 1, L'\0');
-    text.resize(static_cast<size_t>(GetWindowTextW(handle_, text.data(), static_cast<int>(text.size()))));
-    return Narrow(text);
+    return WindowText(handle_);
 }
 
 void TForm::SetCaption(const std::string& caption) {
@@ -350,9 +348,7 @@ void TControl::SetBounds(int left, int top, int width, int height) {
 }
 
 std::string TControl::Caption() const {
-    std::wstring text(static_cast<size_t>(GetWindowTextLengthW(handle_)) + 1, L'\0');
-    text.resize(static_cast<size_t>(GetWindowTextW(handle_, text.data(), static_cast<int>(text.size()))));
-    return Narrow(text);
+    return WindowText(handle_);
 }
 
 void TControl::SetCaption(const std::string& text) {

@@ -23,6 +23,9 @@ std::string AnsiToUtf8(std::string_view ansi);
 // boundary, as UTF-8. Byte limits of the ANSI functions apply to this form.
 std::string CutToAnsiBytes(std::string_view utf8, size_t count);
 
+// A window's text.
+std::string WindowText(HWND wnd);
+
 // The system's message for a Win32 error code.
 std::string SystemErrorMessage(DWORD code);
 
