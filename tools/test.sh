@@ -17,20 +17,7 @@ echo "== native tests"
 ctest --test-dir "$KALVORT_BUILD/native" --output-on-failure -j"$JOBS" || status=1
 
 echo "== Windows tests under Wine"
-# shellcheck source=tools/wine-env.sh
-source "$ROOT/tools/wine-env.sh"
-wine_env_init "$KALVORT_BUILD/wine" || exit 1
-trap wine_stop EXIT
-wine_display_start || exit 1
-wine_prefix_make || exit 1
-wine_server_start
-BIN=$KALVORT_BUILD/win64/bin
-if ! wine_run "$BIN/locale_probe.exe"; then
-    echo "Wine does not run as a Japanese system: the Windows tests cannot run" >&2
-    exit 1
-fi
-wine_run "$BIN/wine_keeper.exe" </dev/null >/dev/null 2>&1 &
-ctest --test-dir "$KALVORT_BUILD/win64" --output-on-failure -j"$JOBS" || status=1
+"$ROOT/tools/wine-ctest.sh" -j"$JOBS" || status=1
 
 if [ $status -eq 0 ]; then echo "== all tests passed"; else echo "== SOME TESTS FAILED"; fi
 exit $status

@@ -124,6 +124,10 @@ void TKalvortMain::MakeMenus() {
 }
 
 void TKalvortMain::FormCreate() {
+    // The order matters: the settings set values on the root, the tray and
+    // the launcher menu, so those exist first; the first scan uses the
+    // settings; the data file is read under the name the settings give; the
+    // menu is built from the final tree; the timer starts last.
     FIsNT = IsWindowsNT();
     FClosing = false;
     FDataFileName = DefaultDataFileName(ProgramFolder(), UserName());
@@ -305,32 +309,10 @@ void TKalvortMain::GoWebSiteActionExecute() {
     ShellExecuteW(Handle(), nullptr, Widen(KALVORT_WEB_SITE).c_str(), nullptr, nullptr, SW_SHOW);
 }
 
-void TKalvortMain::Timer1Timer() {
-    if (WindowState() == TWindowState::wsMinimized) {
-        SetVisible(false);
-        SetWindowState(TWindowState::wsNormal);
-    }
-}
-
 bool TKalvortMain::IsWindowsNT() {
     OSVERSIONINFOW info{};
     info.dwOSVersionInfoSize = sizeof info;
     return GetVersionExW(&info) && info.dwPlatformId == VER_PLATFORM_WIN32_NT;
-}
-
-void TKalvortMain::LoadSettings() {
-    std::string filterKey = std::string(kProductKey) + "Filter";
-    if (registry_.KeyExists(filterKey)) {
-        FRoot->Filters().LoadFromRegistry(registry_, kProductKey);
-    } else {
-        FRoot->Filters().Add("*\\SETUP.EXE");
-        FRoot->Filters().Add("*.DLL");
-    }
-}
-
-void TKalvortMain::SaveSettings() {
-    if (FSessionEnding) return;
-    FRoot->Filters().SaveToRegistry(registry_, kProductKey);
 }
 
 }  // namespace kalvort

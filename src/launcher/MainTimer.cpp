@@ -1,0 +1,14 @@
+// The main window's 200 ms timer.
+
+#include "launcher/Main.h"
+
+namespace kalvort {
+
+void TKalvortMain::Timer1Timer() {
+    if (WindowState() == TWindowState::wsMinimized) {
+        SetVisible(false);
+        SetWindowState(TWindowState::wsNormal);
+    }
+}
+
+}  // namespace kalvort
