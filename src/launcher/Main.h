@@ -32,6 +32,12 @@ public:
     TRoot* Root() const { return FRoot.get(); }
     const std::string& DataFileName() const { return FDataFileName; }
 
+    // The widths the user gave the views, as the settings keep them.
+    int TreeViewWidth() const;
+    void SetTreeViewWidth(int width);
+    int ColumnWidth(int column) const;
+    void SetColumnWidth(int column, int width);
+
     TActionList ActionList1;
     TAction& KalvortProperty;
     TAction& StationAction;
@@ -78,6 +84,8 @@ private:
     std::vector<TExecItem*> FDragList;
     std::vector<ItemPtr> FClipList;
     std::string FDataFileName;
+    // When the data file was last copied to its ".bak" (days since 1899-12-30).
+    double FBackupDate = 0;
     bool FClosing = false;
     bool FCutPending = false;
     bool FClipFilled = false;
@@ -87,6 +95,9 @@ private:
     // A logoff or shut-down was agreed to: nothing is saved any more.
     bool FSessionEnding = false;
     std::string pendingError_;
+    // Until the views exist.
+    int treeViewWidth_ = 177;
+    int columnWidths_[2] = {150, 250};
 };
 
 extern TKalvortMain* KalvortMain;
