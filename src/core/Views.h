@@ -12,11 +12,17 @@ namespace kalvort {
 
 class TExecItem;
 
+// Images of 16 by 16 pixels. Icons and device contexts are the platform's
+// handles, passed through as opaque pointers.
 class IImageList {
 public:
     virtual ~IImageList() = default;
     virtual int Count() const = 0;
     virtual void Delete(int index) = 0;
+    // Appends a copy of Icon; answers its index, or -1 when it cannot.
+    virtual int AddIcon(void* icon) = 0;
+    // Draws image Index with its mask at (X, Y) of the device context.
+    virtual void Draw(void* dc, int index, int x, int y) const = 0;
 };
 
 // One row of the list view. The view owns its rows: Delete removes the row

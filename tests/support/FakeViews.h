@@ -27,6 +27,8 @@ public:
     void Delete(int index) override;
     // Appends one image and answers its index.
     int Add() { return count_++; }
+    int AddIcon(void* icon) override { return icon ? Add() : -1; }
+    void Draw(void*, int, int, int) const override {}
 
 private:
     int count_;
