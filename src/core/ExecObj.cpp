@@ -16,6 +16,9 @@ struct ClassWide {
     IImageList* listImages = nullptr;
     void* ownerWindow = nullptr;
     IRegistry* registry = nullptr;
+    IShell* shell = nullptr;
+    IFileSystem* fileSystem = nullptr;
+    TIconServices* iconServices = nullptr;
     std::string generalExplorerOption;
     TRecycledFolder* recycledFolder = nullptr;
     TFont drawFont;
@@ -432,7 +435,8 @@ void TRecycledFolder::MarkCurrent(bool isCurrent) {
 TLauncher::TLauncher(TCompositeItem* parent) : TExecItem(parent) {}
 
 void TLauncher::BeforeDestroy() {
-    // The icon worker goes first, once there is one.
+    // The icon worker goes first.
+    ReleaseIconThread();
     TExecItem::BeforeDestroy();
 }
 
@@ -488,8 +492,6 @@ void TLauncher::BindListItem(IListItem* row) {
     bound->SetImageIndex(ImageIndex());
 }
 
-void TLauncher::UpdateIcon() {}
-
 TLauncherFolder::TLauncherFolder(TCompositeItem* parent) : TLauncher(parent) {
     StoreCaption("新規ランチャ(フォルダ)");
 }
@@ -510,8 +512,6 @@ TLauncherURL::TLauncherURL(TCompositeItem* parent) : TLauncher(parent) {
 void TLauncherURL::SetFileName(const std::string& value) {
     StoreFileName(value);
 }
-
-void TLauncherURL::UpdateIcon() {}
 
 ItemPtr TLauncherURL::Clone() const {
     auto copy = MakeItem<TLauncherURL>(nullptr);
@@ -611,6 +611,16 @@ void* TRoot::OwnerWindow() {
 }
 IRegistry* TRoot::Registry() {
     return State().registry;
+}
+void TRoot::SetShell(IShell* shell) { State().shell = shell; }
+void TRoot::SetFileSystem(IFileSystem* fileSystem) { State().fileSystem = fileSystem; }
+IShell* TRoot::Shell() { return State().shell; }
+IFileSystem* TRoot::FileSystem() { return State().fileSystem; }
+void TRoot::SetIconServices(TIconServices* services) {
+    State().iconServices = services;
+}
+TIconServices* TRoot::IconServices() {
+    return State().iconServices;
 }
 TFont& TRoot::DrawFont() {
     return State().drawFont;

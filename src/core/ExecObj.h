@@ -27,6 +27,22 @@ class TExecItem;
 class TCompositeItem;
 class TRoot;
 class TRecycledFolder;
+class TDataReader;
+class TDataWriter;
+class IFileStore;
+class ITextCodec;
+class TMenuModel;
+struct TMenuRow;
+class IShell;
+class IFileSystem;
+class TSeekIconThread;
+class TIconServices;
+
+// Frees an icon worker, waiting for it to end (SeekIconThread.cpp).
+struct SeekIconThreadDeleter {
+    void operator()(TSeekIconThread* worker) const;
+};
+using SeekIconThreadPtr = std::unique_ptr<TSeekIconThread, SeekIconThreadDeleter>;
 
 struct ItemDisposer {
     void operator()(TExecItem* item) const;
@@ -120,8 +136,18 @@ public:
     virtual void UnbindListItem();
     virtual void UnbindTreeNode();
 
+    // Appends the item's menu row to Parent, unless the item is hidden.
+    virtual void AddToMenu(TMenuRow& parent);
+    // A group becomes the current group; a launcher runs.
+    virtual void Open();
+
     // A loose copy (no parent, no row, no node), or null for what is never copied.
     virtual ItemPtr Clone() const;
+
+    // The item's record in the data file (ExecObjStream.cpp). A reader fills
+    // an item that already hangs in its group.
+    virtual void SaveToStream(TDataWriter& stream) const = 0;
+    virtual void LoadFromStream(TDataReader& stream) = 0;
 
     // The item without a parent above this one: the root for every item in
     // the tree, the item itself when it has no parent.
@@ -179,6 +205,14 @@ public:
     void BindTreeNode(ITreeNode* node) override;
     void UnbindListItem() override;
     void UnbindTreeNode() override;
+    // The group's row, holding the rows of its child groups, then of its
+    // other children.
+    void AddToMenu(TMenuRow& parent) override;
+    void Open() override;
+
+    // The records of the children; the children loop.
+    void SaveToStream(TDataWriter& stream) const override;
+    void LoadFromStream(TDataReader& stream) override;
 
     // Appends a loose item and makes this group its parent.
     virtual void AddItem(ItemPtr item);
@@ -204,6 +238,8 @@ protected:
     void BeforeDestroy() override;
 
     TExecItemList& MutableItems() { return items_; }
+    // The children loop; answers the line that ended it.
+    std::string ReadChildren(TDataReader& stream);
 
 private:
     friend void ShowInListView(TCompositeItem* group);
@@ -217,6 +253,8 @@ class TFolder : public TCompositeItem {
 public:
     explicit TFolder(TCompositeItem* parent);
     ItemPtr Clone() const override;
+    void SaveToStream(TDataWriter& stream) const override;
+    void LoadFromStream(TDataReader& stream) override;
 
 protected:
     ~TFolder() override = default;
@@ -231,6 +269,8 @@ public:
     void BindTreeNode(ITreeNode* node) override;
     void MarkCurrent(bool isCurrent) override;
     ItemPtr Clone() const override { return nullptr; }
+    void SaveToStream(TDataWriter& stream) const override;
+    void LoadFromStream(TDataReader& stream) override;
 
 protected:
     ~TRecycledFolder() override = default;
@@ -247,10 +287,27 @@ public:
     void SetFileName(const std::string& value) override;
     void SetParent(TCompositeItem* parent) override;
     void BindListItem(IListItem* row) override;
+    void AddToMenu(TMenuRow& parent) override;
+    // Execute(nullptr).
+    void Open() override;
     ItemPtr Clone() const override;
 
-    // Fetches the launcher's icon (not yet: the icon source comes later).
+    // Starts the launcher through the shell. Sender is the menu row that was
+    // clicked, or null; it is not used. Never raises: it runs inside menu
+    // clicks, and a failure is shown in the default error box.
+    virtual void Execute(void* sender) noexcept;
+
+    // The "[LAUNCHER]" record, also for every program launcher.
+    void SaveToStream(TDataWriter& stream) const override;
+    void LoadFromStream(TDataReader& stream) override;
+
+    // Fetches the launcher's icon (ExecObjIcon.cpp): a local path at once, a
+    // network path on a worker; nothing in the recycle bin.
     virtual void UpdateIcon();
+    // The worker fetching this launcher's icon, or null.
+    TSeekIconThread* IconThread() const { return iconThread_.get(); }
+    // The worker's termination event, on the user-interface thread.
+    void IconThreadTerminated(TSeekIconThread& sender);
 
     // A copy that still has to fetch its icon once it is placed, because its
     // source lay directly in a recycle bin.
@@ -266,9 +323,13 @@ protected:
     void CopyLauncherFields(const TLauncher& source);
 
 private:
+    // Waits for a running worker, whose result no one takes any more.
+    void ReleaseIconThread();
+
     std::string parameters_;
     std::string workingFolder_;
     bool copiedFromBin_ = false;
+    SeekIconThreadPtr iconThread_;
 };
 
 // Every program or document launcher.
@@ -287,7 +348,11 @@ public:
     const std::string& ExplorerOption() const { return explorerOption_; }
     void SetExplorerOption(const std::string& value) { explorerOption_ = value; }
 
+    // Opens the folder in Explorer and counts the start.
+    void Execute(void* sender) noexcept override;
     ItemPtr Clone() const override;
+    void SaveToStream(TDataWriter& stream) const override;
+    void LoadFromStream(TDataReader& stream) override;
 
 protected:
     ~TLauncherFolder() override = default;
@@ -303,7 +368,11 @@ public:
 
     void SetFileName(const std::string& value) override;
     void UpdateIcon() override;
+    // Hands the address to the shell, without an existence test.
+    void Execute(void* sender) noexcept override;
     ItemPtr Clone() const override;
+    void SaveToStream(TDataWriter& stream) const override;
+    void LoadFromStream(TDataReader& stream) override;
 
 protected:
     ~TLauncherURL() override = default;
@@ -392,6 +461,19 @@ public:
     void SetCurrentFolder(TCompositeItem* group);
     void RefreshListView();
 
+    // The whole data file (ExecObjStream.cpp). Loading replaces the tree
+    // below the root and the root's own values; a file that is not read to
+    // its end is first copied byte for byte to its name + ".damaged". A save
+    // replaces the file only once the new content is completely on disk.
+    void LoadFromFile(const std::string& fileName, IFileStore& store, const ITextCodec& codec);
+    void SaveToFile(const std::string& fileName, IFileStore& store, const ITextCodec& codec) const;
+    void SaveToStream(TDataWriter& stream) const override;
+    void LoadFromStream(TDataReader& stream) override;
+
+    // Rebuilds the rows below Items (null: Menu's top level) from the tree,
+    // only when MenuChanged is set; clears it.
+    void BuildMenu(TMenuModel& menu, TMenuRow* items = nullptr);
+
     ItemPtr Clone() const override { return nullptr; }
 
     // Class-wide state, one model per process. Any of these may be null:
@@ -412,6 +494,14 @@ public:
     static IImageList* ListImages();
     static void* OwnerWindow();
     static IRegistry* Registry();
+    // What starting a launcher uses; without them a launcher does nothing.
+    static void SetShell(IShell* shell);
+    static void SetFileSystem(IFileSystem* fileSystem);
+    static IShell* Shell();
+    static IFileSystem* FileSystem();
+    // What launchers fetch their icons with; without it they fetch none.
+    static void SetIconServices(TIconServices* services);
+    static TIconServices* IconServices();
     // The font of the menu row being drawn.
     static TFont& DrawFont();
     // Back to the state of a fresh process (for tests).
@@ -467,5 +557,8 @@ private:
 void ShowInListView(TCompositeItem* group);
 // Repaints the node's whole row.
 void InvalidateTreeNode(ITreeNode* node);
+// Asks every launcher below Root that has no image (-1) to fetch its icon;
+// sets the root's MenuChanged when an image changed.
+void FetchMissingIcons(TRoot* root);
 
 }  // namespace kalvort

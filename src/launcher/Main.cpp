@@ -7,6 +7,8 @@
 #include "launcher/About.h"
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
+#include "ui/FileSystem.h"
+#include "ui/Shell.h"
 #include "ui/WinText.h"
 
 namespace kalvort {
@@ -97,6 +99,12 @@ TKalvortMain::TKalvortMain(std::vector<std::string> arguments)
                                         [this] { ExitWindowsActionExecute(); })),
       GoWebSiteAction(ActionList1.Add("GoWebSiteAction", "Moxen Software Siteへ行く(&W)",
                                       "Moxen Software Siteへ行く", -1, [this] { GoWebSiteActionExecute(); })),
+      SaveService(ActionList1.Add("SaveService", "データファイルの保存(&S)", "データファイルの保存", 3,
+                                  [this] { SaveServiceExecute(); })),
+      LoadService(ActionList1.Add("LoadService", "データファイルの読み込み(&R)", "データファイルの読み込み", 4,
+                                  [this] { LoadServiceExecute(); })),
+      GetEmptyIcon(
+          ActionList1.Add("GetEmptyIcon", "ランチャアイコン取得", "", -1, [this] { GetEmptyIconExecute(); })),
       arguments_(std::move(arguments)) {
     // Other units reach the window through this while it is being made.
     KalvortMain = this;
@@ -128,16 +136,28 @@ void TKalvortMain::FormCreate() {
     // the launcher menu, so those exist first; the first scan uses the
     // settings; the data file is read under the name the settings give; the
     // menu is built from the final tree; the timer starts last.
+    MakeLauncherMenu();
     FIsNT = IsWindowsNT();
+    SetDefaultSettings();
     FClosing = false;
-    FDataFileName = DefaultDataFileName(ProgramFolder(), UserName());
+    SetDataFileName(DefaultDataFileName(ProgramFolder(), UserName()));
 
+    MakeViews();
+    TRoot::SetListView(&ListView1);
+    TRoot::SetTreeView(&TreeView1);
+    TRoot::SetMenuImages(&ImageList1);
     TRoot::SetOwnerWindow(Handle());
+    TRoot::SetListImages(&ImageList1);
+    TRoot::SetIconServices(&iconServices_);
     TRoot::SetRegistry(&registry_);
+    TRoot::SetShell(&Shell());
+    TRoot::SetFileSystem(&FileSystem());
 
     FRoot = MakeItem<TRoot>();
+    FRoot->BindTreeNode(TreeView1.AddChild(nullptr));
     FRoot->SetCurrentFolder(nullptr);
     FRoot->AddItem(MakeItem<TRecycledFolder>(FRoot.get()));
+    FRoot->TreeNode()->Expand(true);
     FRoot->SetFont(Font());
 
     LoadSettings();
@@ -153,7 +173,13 @@ void TKalvortMain::FormCreate() {
         if (bin) bin->AddItem(std::move(moved));
     }
 
+    // A file that cannot be read to its end is reported and the start goes
+    // on; its ".damaged" copy keeps what the tree could not take.
+    Guard([this] { LoadServiceExecute(); });
+
     if (!TRoot::GetRecycledFolder()) FRoot->AddItem(MakeItem<TRecycledFolder>(FRoot.get()));
+
+    FRoot->BuildMenu(*FLauncherMenu);
 
     Timer1.SetEnabled(true);
 }
@@ -187,6 +213,15 @@ void TKalvortMain::FormCloseQuery(bool& canClose) {
     // A failing settings write must not keep the tree from being saved.
     Guard([this] { SaveSettings(); });
     canClose = true;
+    try {
+        if (!SaveServiceExecute()) {
+            canClose = false;
+            RefuseClosing({}, FQueryingEndSession);
+        }
+    } catch (const std::exception& e) {
+        canClose = false;
+        RefuseClosing(e.what(), FQueryingEndSession);
+    }
 }
 
 void TKalvortMain::RefuseClosing(const std::string& message, bool postMessage) {
@@ -196,7 +231,7 @@ void TKalvortMain::RefuseClosing(const std::string& message, bool postMessage) {
         // The system is waiting for the answer: show the reason afterwards.
         pendingError_ = message;
         PostMessageW(Handle(), kShowPendingError, 0, 0);
-    } else {
+    } else if (!message.empty()) {
         Application().ShowException(message);
     }
 }
@@ -212,6 +247,9 @@ LRESULT TKalvortMain::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_ENDSESSION:
             WMEndSession(wParam != FALSE);
             return 0;
+        case WM_SIZE:
+            LayoutViews();
+            break;
         case kShowPendingError:
             if (!pendingError_.empty()) Application().ShowException(std::exchange(pendingError_, {}));
             return 0;
@@ -221,7 +259,9 @@ LRESULT TKalvortMain::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
 
 LRESULT TKalvortMain::WMQueryEndSession() {
     FClosing = true;
+    FQueryingEndSession = true;
     bool agreed = CloseQuery();
+    FQueryingEndSession = false;
     if (agreed) {
         FSessionEnding = true;
         Timer1.SetEnabled(false);
@@ -254,21 +294,33 @@ void TKalvortMain::ReceiveActiveMessage(WPARAM wParam) {
 void TKalvortMain::FormDestroy() {
     // The clip list's clones go before the tree they were taken from.
     FClipList.clear();
+    // No menu row may name an item once the tree is gone.
+    if (FLauncherMenu) FLauncherMenu->Items.Clear();
     if (FRoot) {
         FRoot->BeginDestroy();
         FRoot.reset();
     }
     FDragList.clear();
     TRoot::SetRegistry(nullptr);
+    // The views and the icon services go after the tree, with the window.
+    TRoot::SetIconServices(nullptr);
+    TRoot::SetListView(nullptr);
+    TRoot::SetTreeView(nullptr);
+    TRoot::SetMenuImages(nullptr);
+    TRoot::SetListImages(nullptr);
 }
 
 void TKalvortMain::KalvortPropertyExecute() {
     SetVisible(true);
+    ListView1.SetTabStop(true);
+    TreeView1.SetTabStop(true);
     // Under a modal dialog the dialog comes to the front, not the disabled window.
     HWND target = Handle();
     if (!IsWindowEnabled(target)) {
         HWND popup = GetLastActivePopup(target);
         if (popup && popup != target && IsWindowEnabled(popup)) target = popup;
+    } else {
+        ListView1.SetFocus();
     }
     ForceForegroundWindow(target);
 }

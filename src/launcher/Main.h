@@ -9,10 +9,18 @@
 #include <vector>
 
 #include "core/ExecObj.h"
+#include "core/SeekIconThread.h"
+#include "core/Settings.h"
+#include "launcher/LauncherMenu.h"
 #include "ui/Actions.h"
+#include "ui/ComCtrls.h"
+#include "ui/ExtCtrls.h"
+#include "ui/FileSystem.h"
 #include "ui/Forms.h"
+#include "ui/Icons.h"
 #include "ui/Menus.h"
 #include "ui/Registry.h"
+#include "ui/Threads.h"
 #include "ui/Timer.h"
 
 namespace kalvort {
@@ -38,6 +46,23 @@ public:
     int ColumnWidth(int column) const;
     void SetColumnWidth(int column, int width);
 
+    // Setters of the settings (the registry loading and the settings dialog).
+    void SetDispRegisterIcon(bool value);
+    void SetUseWatchApp(bool value);
+    void SetNotWatchNetwortApp(bool value);
+    void SetWatchAppInterval(int value);
+    void SetDataFileName(const std::string& value);
+    void SetDataFileNameChanged(bool value);
+    void SetIconLeftClickPopupMenu(bool value);
+    void SetFixMenuPos(bool value);
+    void SetMenuXPos(int value);
+    void SetMenuYPos(int value);
+    // The chasing mouse and the shake: switching one on switches the other off.
+    void SetMouseFormEnabled(bool value);
+    void SetMouseFormOffset(TPoint value);
+    void SetMouseAppearInterval(int value);
+    void SetUchidenoKoduti(bool value);
+
     TActionList ActionList1;
     TAction& KalvortProperty;
     TAction& StationAction;
@@ -46,8 +71,26 @@ public:
     TAction& ScreenSaverExecute;
     TAction& ExitWindowsAction;
     TAction& GoWebSiteAction;
+    TAction& SaveService;
+    TAction& LoadService;
+    TAction& GetEmptyIcon;
     TMainMenu MainMenu2;
     TTimer Timer1{200};
+
+    // The views (MainViews.cpp), freed only after the tree: the groups at the
+    // left, the current group's items at the right, one image list for both
+    // and the launcher menu.
+    TImageList ImageList1;
+    TTreeView TreeView1{*this};
+    TSplitter Splitter1{*this};
+    TListView ListView1{*this};
+
+    // One sample row of the launcher menu on Canvas, for the colour previews.
+    void DrawMenuItemSample(HDC canvas, int x, int y, int width, TColor backColor, TColor fontColor,
+                            TColor selectedBackColor, TColor selectedFontColor, const TFont& font,
+                            const std::string& caption, bool selected);
+    // The launcher menu, for what opens it (the tray, the hotkey).
+    TLauncherMenu& LauncherMenu() const { return *FLauncherMenu; }
 
     // The version box while it is open.
     TAboutForm* AboutForm = nullptr;
@@ -74,18 +117,62 @@ private:
     void ExitWindowsActionExecute();
     void GoWebSiteActionExecute();
     void Timer1Timer();
+    void MakeViews();
+    void LayoutViews();
+    void ListView1Change(IListItem* row);
+    // Fetches the icons of the launchers that have none (MainViews.cpp).
+    void GetEmptyIconExecute();
+    // The data file (MainDataFile.cpp). The save answers false when it did
+    // nothing because another save still waits in its question.
+    bool SaveServiceExecute();
+    void LoadServiceExecute();
+    void MakeLauncherMenu();
+    void LauncherMenuClosed();
 
     void LoadSettings();
     void SaveSettings();
+    void SetDefaultSettings();
+    TSettings CurrentSettings() const;
 
     std::vector<std::string> arguments_;
     TRegistry registry_;
+    // What the launchers fetch their icons with; it outlives the tree.
+    TThreadHost iconThreads_;
+    TShellIconSource iconSource_;
+    TIconServices iconServices_{iconSource_, FileSystem(), iconThreads_};
     Owned<TRoot> FRoot;
+    // The owner-drawn launcher menu (MainMenu.cpp); the tree builds its rows.
+    std::unique_ptr<TLauncherMenu> FLauncherMenu;
     std::vector<TExecItem*> FDragList;
     std::vector<ItemPtr> FClipList;
     std::string FDataFileName;
     // When the data file was last copied to its ".bak" (days since 1899-12-30).
     double FBackupDate = 0;
+    // The settings kept in the product key; SetDefaultSettings gives their defaults.
+    bool FHotKeyEnabled = false;
+    THotKeyShift FHotKeyShift = 0;
+    std::uint16_t FHotKey = 0;
+    bool FUseWatchApp = false;
+    bool FNotWatchNetwortApp = false;
+    int FWatchAppInterval = 0;
+    bool FDispRegisterIcon = false;
+    bool FIconLeftClickPopupMenu = false;
+    // The settings dialog wrote a new "DataFileName": saves leave it alone.
+    bool FDataFileNameChanged = false;
+    bool FFixMenuPos = false;
+    int FMenuXPos = 0;
+    int FMenuYPos = 0;
+    bool FMouseFormEnabled = false;
+    TPoint FMouseFormOffset;
+    int FMouseAppearInterval = 0;
+    int FMouseFormWidth = 0;
+    int FMouseFormHeight = 0;
+    TColor FMouseFormColor = 0;
+    bool FWavingMouse = false;
+    bool FUchidenoKoduti = false;
+    int FUchideMovingCount = 0;
+    bool FUchideLeftFast = false;
+    int FUchideRangeX = 0;
     bool FClosing = false;
     bool FCutPending = false;
     bool FClipFilled = false;
@@ -94,15 +181,18 @@ private:
     bool FirstShow = true;
     // A logoff or shut-down was agreed to: nothing is saved any more.
     bool FSessionEnding = false;
+    // The closing query runs for the system's logoff query.
+    bool FQueryingEndSession = false;
     std::string pendingError_;
-    // Until the views exist.
+    // The tree view's width; dragging the splitter changes it.
     int treeViewWidth_ = 177;
-    int columnWidths_[2] = {150, 250};
 };
 
 extern TKalvortMain* KalvortMain;
 // The registered message "Moxen Kalvort Active".
 extern UINT ActiveMessage;
+// A launcher menu is open (or the hotkey is opening one): the timer waits.
+extern bool MenuShowing;
 
 constexpr const char* kApplicationTitle = "カルボト for Windows";
 

@@ -6,6 +6,8 @@ namespace kalvort {
 
 void TKalvortMain::Timer1Timer() {
     if (WindowState() == TWindowState::wsMinimized) {
+        ListView1.SetTabStop(false);
+        TreeView1.SetTabStop(false);
         SetVisible(false);
         SetWindowState(TWindowState::wsNormal);
     }

@@ -1,12 +1,78 @@
-// The main window's two views.
+// The main window's two views: the groups at the left, the current group's
+// items at the right, a splitter between them, and the image list they
+// share with the launcher menu.
 
+#include <algorithm>
+
+#include "launcher/FixedImages.h"
 #include "launcher/Main.h"
 
 namespace kalvort {
 
-int TKalvortMain::TreeViewWidth() const { return treeViewWidth_; }
-void TKalvortMain::SetTreeViewWidth(int width) { treeViewWidth_ = width; }
-int TKalvortMain::ColumnWidth(int column) const { return columnWidths_[column == 0 ? 0 : 1]; }
-void TKalvortMain::SetColumnWidth(int column, int width) { columnWidths_[column == 0 ? 0 : 1] = width; }
+namespace {
+
+constexpr int kSplitterWidth = 3;
+// Neither view gets narrower than this by dragging the splitter.
+constexpr int kSplitterMinSize = 30;
+
+}  // namespace
+
+void TKalvortMain::MakeViews() {
+    AddFixedImages(ImageList1);
+    TreeView1.SetImages(&ImageList1);
+    ListView1.AddColumn("名前", 150);
+    ListView1.AddColumn("ファイル名", 250);
+    ListView1.SetSmallImages(&ImageList1);
+
+    ListView1.OnChange = [this](IListItem* row) { ListView1Change(row); };
+    TreeView1.OnExpanded = [](TTreeNode* node) {
+        if (TExecItem* group = node->Data()) group->SetExpanded(true);
+    };
+    TreeView1.OnCollapsed = [](TTreeNode* node) {
+        if (TExecItem* group = node->Data()) group->SetExpanded(false);
+    };
+    Splitter1.OnMoving = [this](int left) {
+        treeViewWidth_ =
+            std::clamp(left, kSplitterMinSize,
+                       std::max(kSplitterMinSize, ClientWidth() - kSplitterWidth - kSplitterMinSize));
+        LayoutViews();
+    };
+    LayoutViews();
+}
+
+void TKalvortMain::LayoutViews() {
+    const int width = ClientWidth();
+    const int height = ClientHeight();
+    const int tree = std::clamp(treeViewWidth_, 0, std::max(0, width - kSplitterWidth));
+    TreeView1.SetBounds(0, 0, tree, height);
+    Splitter1.SetBounds(tree, 0, kSplitterWidth, height);
+    ListView1.SetBounds(tree + kSplitterWidth, 0, std::max(0, width - tree - kSplitterWidth), height);
+}
+
+void TKalvortMain::ListView1Change(IListItem* row) {
+    // A row without an item is being made or deleted.
+    if (TExecItem* item = row->Data()) item->SetShowInMenu(row->Checked());
+}
+
+void TKalvortMain::GetEmptyIconExecute() {
+    FetchMissingIcons(FRoot.get());
+}
+
+int TKalvortMain::TreeViewWidth() const {
+    return treeViewWidth_;
+}
+
+void TKalvortMain::SetTreeViewWidth(int width) {
+    treeViewWidth_ = width;
+    LayoutViews();
+}
+
+int TKalvortMain::ColumnWidth(int column) const {
+    return ListView1.ColumnWidth(column == 0 ? 0 : 1);
+}
+
+void TKalvortMain::SetColumnWidth(int column, int width) {
+    ListView1.SetColumnWidth(column == 0 ? 0 : 1, width);
+}
 
 }  // namespace kalvort

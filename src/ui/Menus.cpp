@@ -1,7 +1,9 @@
 #include "ui/Menus.h"
 
 #include <unordered_map>
+#include <vector>
 
+#include "core/MenuModel.h"
 #include "ui/Actions.h"
 #include "ui/Application.h"
 #include "ui/WinText.h"
@@ -12,6 +14,7 @@ namespace {
 
 // Command ids of menu items; controls use the ids below 0x8000.
 constexpr UINT kFirstCommand = 0x8000;
+constexpr size_t kCommandCount = 0x10000 - kFirstCommand;
 
 std::unordered_map<UINT, TMenuItem*>& Commands() {
     static std::unordered_map<UINT, TMenuItem*> commands;
@@ -19,6 +22,9 @@ std::unordered_map<UINT, TMenuItem*>& Commands() {
 }
 
 UINT AllocateCommand(TMenuItem* item) {
+    // With every id taken (a tree of more rows than ids) the item gets none
+    // and cannot be chosen.
+    if (Commands().size() >= kCommandCount) return 0;
     static UINT next = kFirstCommand;
     while (Commands().count(next)) next = next == 0xFFFF ? kFirstCommand : next + 1;
     UINT id = next;
@@ -41,7 +47,7 @@ TMenuItem::TMenuItem(std::string caption, TAction* action)
     : Caption(std::move(caption)), Action(action), command_(AllocateCommand(this)) {}
 
 TMenuItem::~TMenuItem() {
-    Commands().erase(command_);
+    if (command_) Commands().erase(command_);
 }
 
 TMenuItem& TMenuItem::Add(std::unique_ptr<TMenuItem> item) {
@@ -90,7 +96,9 @@ void TMenuItem::BuildInto(HMENU menu) const {
         if (item->IsSeparator()) {
             info.fType = MFT_SEPARATOR;
         } else {
-            info.fMask |= MIIM_ID | MIIM_STATE | MIIM_STRING;
+            // Owner-drawn items keep no text: the system would take its
+            // mnemonics itself instead of asking through WM_MENUCHAR.
+            info.fMask |= MIIM_ID | MIIM_STATE | (item->OnMeasureItem ? 0 : MIIM_STRING);
             info.fType = item->OnMeasureItem ? MFT_OWNERDRAW : MFT_STRING;
             info.wID = item->command_;
             info.dwTypeData = text.data();
@@ -161,6 +169,35 @@ bool TMenuItem::DrawItem(DRAWITEMSTRUCT* draw) {
     return true;
 }
 
+LRESULT TMenuItem::MenuChar(HMENU menu, wchar_t key) {
+    std::wstring upperKey(1, key);
+    CharUpperBuffW(upperKey.data(), 1);
+    std::vector<int> matches;
+    int highlighted = -1;
+    const int count = GetMenuItemCount(menu);
+    for (int i = 0; i < count; ++i) {
+        MENUITEMINFOW info{};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_DATA | MIIM_STATE;
+        if (!GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &info)) continue;
+        if (info.fState & MFS_HILITE) highlighted = i;
+        auto* item = reinterpret_cast<TMenuItem*>(info.dwItemData);
+        // The system handles the mnemonics of the items it draws itself.
+        if (!item || !item->OnMeasureItem) continue;
+        std::wstring underlined =
+            Widen(SplitMenuCaption(item->Action ? item->Action->Caption : item->Caption).Underlined());
+        if (underlined.empty()) continue;
+        CharUpperBuffW(underlined.data(), static_cast<DWORD>(underlined.size()));
+        if (underlined == upperKey) matches.push_back(i);
+    }
+    if (matches.empty()) return MAKELRESULT(0, MNC_IGNORE);
+    if (matches.size() == 1) return MAKELRESULT(matches[0], MNC_EXECUTE);
+    // Several: the next one after the highlighted row, round again at the end.
+    for (int i : matches)
+        if (i > highlighted) return MAKELRESULT(i, MNC_SELECT);
+    return MAKELRESULT(matches[0], MNC_SELECT);
+}
+
 HMENU TMainMenu::Handle() {
     if (!menu_) menu_.reset(CreateMenu());
     Items.BuildInto(menu_.get());
@@ -188,6 +225,10 @@ LRESULT CALLBACK PopupWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) 
             case WM_DRAWITEM:
                 handled = TMenuItem::DrawItem(reinterpret_cast<DRAWITEMSTRUCT*>(lParam));
                 result = handled;
+                break;
+            case WM_MENUCHAR:
+                result = TMenuItem::MenuChar(reinterpret_cast<HMENU>(lParam), LOWORD(wParam));
+                handled = true;
                 break;
         }
     });

@@ -46,7 +46,8 @@ public:
     int Count() const { return static_cast<int>(items_.size()); }
     TMenuItem& Item(int index) const { return *items_.at(static_cast<size_t>(index)); }
     TMenuItem* ParentItem() const { return parent_; }
-    bool IsSeparator() const { return Caption == "-"; }
+    // An owner-drawn item is a row whatever its caption.
+    bool IsSeparator() const { return Caption == "-" && !OnMeasureItem; }
 
     UINT Command() const { return command_; }
     // Runs the action (or OnClick).
@@ -60,6 +61,10 @@ public:
     static void UpdateMenu(HMENU menu);
     static bool MeasureItem(MEASUREITEMSTRUCT* item);
     static bool DrawItem(DRAWITEMSTRUCT* item);
+    // The answer to WM_MENUCHAR for Key in Menu: the owner-drawn items
+    // whose underlined character is Key, case ignored; one is chosen at
+    // once, several are stepped through.
+    static LRESULT MenuChar(HMENU menu, wchar_t key);
     static TMenuItem* FromCommand(UINT command);
 
 private:

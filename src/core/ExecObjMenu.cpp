@@ -1,0 +1,174 @@
+// The launcher menu's side of the item tree: the rows the tree builds and
+// the colours and font each row is drawn with.
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "core/ExecObj.h"
+#include "core/MenuModel.h"
+
+namespace kalvort {
+
+namespace {
+
+bool IsGroup(const TExecItem* item) {
+    return dynamic_cast<const TCompositeItem*>(item) != nullptr;
+}
+
+// At every level the groups come first, then the other children, each part
+// in the order of the child list.
+void AddChildrenToMenu(const TCompositeItem& group, TMenuRow& row) {
+    for (int pass = 0; pass < 2; ++pass)
+        for (int i = 0; i < group.GetCount(); ++i)
+            if (TExecItem* child = group.GetItem(i); child && IsGroup(child) == (pass == 0))
+                child->AddToMenu(row);
+}
+
+TColorSet OwnColors(const TExecItem& item) {
+    return {item.BackColor(), item.SelectedBackColor(), item.FontColor(), item.SelectedFontColor()};
+}
+
+// The UTF-8 sequence length that the byte Lead starts; a stray byte counts
+// as a character of its own.
+size_t SequenceLength(unsigned char lead) {
+    if (lead >= 0xF0 && lead < 0xF8) return 4;
+    if (lead >= 0xE0) return lead < 0xF0 ? 3 : 1;
+    if (lead >= 0xC0) return 2;
+    return 1;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------- rows
+
+void TExecItem::AddToMenu(TMenuRow&) {}
+
+void TCompositeItem::AddToMenu(TMenuRow& parent) {
+    // A hidden group hides its whole subtree, shown children included.
+    if (!ShowInMenu()) return;
+    TMenuRow& row = parent.Children.emplace_back();
+    row.Caption = Caption();
+    row.ImageIndex = 0;
+    row.Item = this;
+    row.Kind = TMenuKind::Group;
+    AddChildrenToMenu(*this, row);
+}
+
+void TLauncher::AddToMenu(TMenuRow& parent) {
+    if (!ShowInMenu()) return;
+    TMenuRow& row = parent.Children.emplace_back();
+    row.Caption = Caption();
+    row.ImageIndex = ImageIndex();
+    row.Item = this;
+    row.Kind = MenuKindOf(*this);
+}
+
+void TRoot::BuildMenu(TMenuModel& menu, TMenuRow* items) {
+    if (!MenuChanged()) return;
+    TMenuRow& target = items ? *items : menu.TopLevel;
+    while (!target.Children.empty()) target.Children.pop_back();
+    AddChildrenToMenu(*this, target);
+    SetMenuChanged(false);
+    menu.Rebuilt();
+}
+
+// ----------------------------------------------------------- colours, fonts
+
+TMenuKind MenuKindOf(const TExecItem& item) {
+    if (IsGroup(&item)) return TMenuKind::Group;
+    if (dynamic_cast<const TLauncherFolder*>(&item)) return TMenuKind::FolderLauncher;
+    if (dynamic_cast<const TLauncherURL*>(&item)) return TMenuKind::URLLauncher;
+    return TMenuKind::Launcher;
+}
+
+TMenuStyle ChooseColorSet(bool useOwnColors, const TColorSet& own, bool useKindColors, const TColorSet& kind,
+                          const TFont& kindFont, const TColorSet& common, const TFont& commonFont) {
+    if (useOwnColors) return {own, &kindFont};
+    if (useKindColors) return {kind, &kindFont};
+    return {common, &commonFont};
+}
+
+TMenuStyle MenuRowStyle(const TExecItem& item) {
+    // An item outside a tree is never shown; it draws in the defaults.
+    static const TFont kDefaultFont{};
+    const TExecItem* top = &item;
+    while (top->Parent()) top = top->Parent();
+    auto* root = dynamic_cast<const TRoot*>(top);
+    if (!root)
+        return ChooseColorSet(item.UseOwnColors(), OwnColors(item), false, {}, kDefaultFont, {},
+                              kDefaultFont);
+
+    bool use = false;
+    TColorSet kind;
+    const TFont* font = nullptr;
+    switch (MenuKindOf(item)) {
+        case TMenuKind::Group:
+            use = root->UseGroupColors();
+            kind = {root->GroupBackColor(), root->GroupSelectedBackColor(), root->GroupFontColor(),
+                    root->GroupSelectedFontColor()};
+            font = &root->GroupFont();
+            break;
+        case TMenuKind::Launcher:
+            use = root->UseLauncherColors();
+            kind = {root->LauncherBackColor(), root->LauncherSelectedBackColor(), root->LauncherFontColor(),
+                    root->LauncherSelectedFontColor()};
+            font = &root->LauncherFont();
+            break;
+        case TMenuKind::FolderLauncher:
+            use = root->UseFolderLauncherColors();
+            kind = {root->FolderLauncherBackColor(), root->FolderLauncherSelectedBackColor(),
+                    root->FolderLauncherFontColor(), root->FolderLauncherSelectedFontColor()};
+            font = &root->FolderLauncherFont();
+            break;
+        case TMenuKind::URLLauncher:
+            use = root->UseURLLauncherColors();
+            kind = {root->URLLauncherBackColor(), root->URLLauncherSelectedBackColor(),
+                    root->URLLauncherFontColor(), root->URLLauncherSelectedFontColor()};
+            font = &root->URLLauncherFont();
+            break;
+    }
+    return ChooseColorSet(item.UseOwnColors(), OwnColors(item), use, kind, *font, OwnColors(*root),
+                          root->Font());
+}
+
+// ---------------------------------------------------------------- captions
+
+TMenuCaption SplitMenuCaption(std::string_view caption) {
+    // Removing "&" byte by byte is safe: no byte of a multi-byte UTF-8
+    // sequence is 0x26.
+    TMenuCaption result;
+    result.Text.reserve(caption.size());
+    size_t marked = std::string::npos;
+    for (char c : caption) {
+        if (c == '&')
+            marked = result.Text.size();
+        else
+            result.Text += c;
+    }
+    if (marked < result.Text.size()) {
+        result.Underline = marked;
+        result.UnderlineLength = std::min(SequenceLength(static_cast<unsigned char>(result.Text[marked])),
+                                          result.Text.size() - marked);
+    }
+    return result;
+}
+
+// ------------------------------------------------------------------- sizes
+
+int MenuRowHeight(int fontHeight) {
+    return std::max(std::abs(fontHeight) + 4, 19);
+}
+
+int MenuRowWidth(int captionWidth) {
+    return captionWidth + 32;
+}
+
+int MenuTextTop(int top, int bottom, int fontHeight) {
+    return top + (bottom - top - std::abs(fontHeight) + 1) / 2;
+}
+
+int MenuImageTop(int top, int bottom, int imageHeight) {
+    return top + (bottom - top - imageHeight) / 2;
+}
+
+}  // namespace kalvort

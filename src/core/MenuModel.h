@@ -1,0 +1,103 @@
+#pragma once
+// The launcher menu as the item tree builds it: rows with their caption,
+// image and item, groups holding the rows of their shown children. The
+// user-interface layer turns the rows into the real menu and draws each row
+// from the rules below, which need no window to be decided.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/Graphics.h"
+
+namespace kalvort {
+
+class TExecItem;
+
+// Which colour set and font a row takes, and whether it has a submenu.
+enum class TMenuKind { Group, Launcher, FolderLauncher, URLLauncher };
+
+struct TMenuRow {
+    std::string Caption;
+    int ImageIndex = -1;
+    TExecItem* Item = nullptr;
+    TMenuKind Kind = TMenuKind::Group;
+    // The rows of a group's shown children: groups first, then launchers.
+    std::vector<TMenuRow> Children;
+};
+
+// The menu the tree builds into. TopLevel holds the rows of the root's
+// children; its own fields are unused.
+class TMenuModel {
+public:
+    virtual ~TMenuModel() = default;
+
+    TMenuRow TopLevel;
+
+    // Called once the tree has built new rows, so a real menu made from them
+    // can follow. The rows it was made from may be gone afterwards.
+    virtual void Rebuilt() {}
+};
+
+// ------------------------------------------------------------- row captions
+
+// A caption as its row shows it: every "&" removed, and the character that
+// followed the last removed one underlined (a whole character: all bytes of
+// its UTF-8 sequence).
+struct TMenuCaption {
+    std::string Text;
+    // Byte position and length of the underlined character in Text; Length
+    // is 0 when nothing is underlined.
+    size_t Underline = 0;
+    size_t UnderlineLength = 0;
+
+    std::string_view Before() const { return std::string_view(Text).substr(0, Underline); }
+    std::string_view Underlined() const { return std::string_view(Text).substr(Underline, UnderlineLength); }
+    std::string_view After() const { return std::string_view(Text).substr(Underline + UnderlineLength); }
+};
+
+TMenuCaption SplitMenuCaption(std::string_view caption);
+
+// ----------------------------------------------------------- colours, fonts
+
+struct TColorSet {
+    TColor BackColor = clBtnFace;
+    TColor SelectedBackColor = clHighlight;
+    TColor FontColor = clBtnText;
+    TColor SelectedFontColor = clHighlightText;
+    friend bool operator==(const TColorSet&, const TColorSet&) = default;
+};
+
+struct TMenuStyle {
+    TColorSet Colors;
+    const TFont* Font = nullptr;
+};
+
+// First rule that applies: the item's own colours with the kind's font; the
+// kind's set with the kind's font; the common set with the common font.
+TMenuStyle ChooseColorSet(bool useOwnColors, const TColorSet& own, bool useKindColors, const TColorSet& kind,
+                          const TFont& kindFont, const TColorSet& common, const TFont& commonFont);
+
+// The style of Item's row, as it is now, from the root above it (the
+// default colours and font for an item outside a tree).
+TMenuStyle MenuRowStyle(const TExecItem& item);
+TMenuKind MenuKindOf(const TExecItem& item);
+
+// ------------------------------------------------------------------ sizes
+
+// Heights are pixel heights of a font: negative for a character height,
+// positive for a cell height; both count by their size.
+int MenuRowHeight(int fontHeight);
+int MenuRowWidth(int captionWidth);
+// Where a row from Top to Bottom (exclusive) puts its text and its image.
+int MenuTextTop(int top, int bottom, int fontHeight);
+int MenuImageTop(int top, int bottom, int imageHeight);
+
+// Rows begin with a column this wide for the image; the text starts a
+// little to its right.
+constexpr int kMenuColumnWidth = 20;
+constexpr int kMenuTextIndent = 22;
+constexpr int kMenuImageSize = 16;
+
+}  // namespace kalvort

@@ -1,0 +1,146 @@
+#pragma once
+// Launcher icons: what the model needs of the shell's icons and of threads,
+// and the worker that fetches the icon of a network path off the
+// user-interface thread, where a slow or absent server cannot block the
+// window.
+//
+// Threads: the worker only tests the path and asks the icon source. The
+// append to the image list, the result and the termination event run on the
+// user-interface thread through IThreadHost::Synchronize, so only that thread
+// touches the image list, the views and the launchers; there are no locks.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/ExecObj.h"
+
+namespace kalvort {
+
+class IFileSystem;
+
+// A platform icon; freeing the object destroys the handle.
+class IIcon {
+public:
+    virtual ~IIcon() = default;
+    virtual void* Handle() const = 0;
+};
+
+// The shell's icons. Called from the user-interface thread and from workers.
+class IIconSource {
+public:
+    virtual ~IIconSource() = default;
+    // The shell's small icon of Path; an empty icon (null handle) or null
+    // when the shell gives none.
+    virtual std::unique_ptr<IIcon> SmallIcon(const std::string& path) = 0;
+};
+
+// A thread started by IThreadHost. Freeing it waits for the thread to end.
+class IWorkerThread {
+public:
+    virtual ~IWorkerThread() = default;
+    // On the user-interface thread: waits for the thread to end, serving the
+    // calls it synchronizes meanwhile, and nothing else (no input, no timer).
+    virtual void WaitFor() = 0;
+};
+
+// The platform's threads and the hand-over to the user-interface thread.
+class IThreadHost {
+public:
+    virtual ~IThreadHost() = default;
+    // Runs Body on a thread of its own.
+    virtual std::unique_ptr<IWorkerThread> Start(std::function<void()> body) = 0;
+    // From a worker: runs Call on the user-interface thread and waits for it;
+    // an exception of Call is raised again on the worker.
+    virtual void Synchronize(const std::function<void()>& call) = 0;
+    // On the user-interface thread: runs Call later, from its message loop.
+    virtual void Queue(std::function<void()> call) = 0;
+};
+
+// One fetch of a network path's icon.
+class TSeekIconThread {
+public:
+    TSeekIconThread(std::string fileName, IImageList* imageList, IIconSource& source, IFileSystem& files,
+                    IThreadHost& host);
+    // Waits for the thread when it still runs.
+    ~TSeekIconThread();
+    TSeekIconThread(const TSeekIconThread&) = delete;
+    TSeekIconThread& operator=(const TSeekIconThread&) = delete;
+
+    // Set OnTerminate first: it may run as soon as the user-interface thread
+    // serves the worker.
+    void Start();
+    void WaitFor();
+
+    const std::string& FileName() const { return fileName_; }
+    // The index of the appended image; -1 when none was appended.
+    int ResultIndex() const { return resultIndex_; }
+    // The termination event has run.
+    bool Terminated() const { return terminated_; }
+    // Nobody wants the result any more: the hand-over appends nothing.
+    void Ignore() { ignored_ = true; }
+
+    // On the user-interface thread, once the fetch has ended.
+    std::function<void(TSeekIconThread& sender)> OnTerminate;
+
+private:
+    void Run();
+    void Execute();
+    void AddIcon();
+    void DoTerminate();
+
+    const std::string fileName_;
+    IImageList* const imageList_;
+    IIconSource& source_;
+    IFileSystem& files_;
+    IThreadHost& host_;
+    // Made and freed on the worker; read on the user-interface thread only
+    // while the worker waits in Synchronize.
+    std::unique_ptr<IIcon> icon_;
+    // The user-interface thread's own.
+    int resultIndex_ = -1;
+    bool ignored_ = false;
+    bool terminated_ = false;
+    std::unique_ptr<IWorkerThread> thread_;
+};
+
+// What the launchers fetch their icons with, and the keeper of the workers
+// no launcher owns any more: those of an older file name (their results are
+// stale) and those that have ended. A worker that has ended is freed from
+// the message loop, never from inside its own termination event.
+class TIconServices {
+public:
+    TIconServices(IIconSource& source, IFileSystem& files, IThreadHost& host);
+    // Waits for every worker it still keeps.
+    ~TIconServices();
+    TIconServices(const TIconServices&) = delete;
+    TIconServices& operator=(const TIconServices&) = delete;
+
+    IIconSource& Source() const { return source_; }
+    IFileSystem& Files() const { return files_; }
+    IThreadHost& Host() const { return host_; }
+
+    // Paths whose icon is fetched on a worker: those beginning with "\\".
+    std::function<bool(const std::string& path)> IsNetworkPath = StartsWithTwoBackslashes;
+    static bool StartsWithTwoBackslashes(const std::string& path);
+
+    // Takes a worker over from its launcher. One still running is stale: its
+    // result is ignored.
+    void Retire(SeekIconThreadPtr worker);
+    // Workers taken over and not yet freed.
+    int Kept() const { return static_cast<int>(kept_->size()); }
+
+private:
+    using KeptList = std::vector<SeekIconThreadPtr>;
+    void ReapLater();
+    static void Reap(KeptList& kept);
+
+    IIconSource& source_;
+    IFileSystem& files_;
+    IThreadHost& host_;
+    // Shared with the queued reaps, which find it gone when they come late.
+    std::shared_ptr<KeptList> kept_ = std::make_shared<KeptList>();
+};
+
+}  // namespace kalvort

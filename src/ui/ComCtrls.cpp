@@ -1,0 +1,468 @@
+#include "ui/ComCtrls.h"
+
+#include <algorithm>
+#include <cwchar>
+#include <mutex>
+#include <utility>
+
+#include "ui/WinText.h"
+
+namespace kalvort {
+
+namespace {
+
+const wchar_t* ListViewClass() {
+    InitComCtrls();
+    return WC_LISTVIEWW;
+}
+
+const wchar_t* TreeViewClass() {
+    InitComCtrls();
+    return WC_TREEVIEWW;
+}
+
+// Nesting WM_SETREDRAW: the view repaints once the outermost update ends.
+void BeginRedrawUpdate(HWND wnd, int& depth) {
+    if (depth++ == 0) SendMessageW(wnd, WM_SETREDRAW, FALSE, 0);
+}
+
+void EndRedrawUpdate(HWND wnd, int& depth) {
+    if (depth == 0 || --depth > 0) return;
+    SendMessageW(wnd, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(wnd, nullptr, TRUE);
+}
+
+}  // namespace
+
+void InitComCtrls() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        INITCOMMONCONTROLSEX init{sizeof init, ICC_LISTVIEW_CLASSES | ICC_TREEVIEW_CLASSES};
+        InitCommonControlsEx(&init);
+    });
+}
+
+// -------------------------------------------------------------------- TImageList
+
+TImageList::TImageList(int width, int height)
+    : handle_(ImageList_Create(width, height, ILC_COLOR32 | ILC_MASK, 8, 8)) {
+    if (!handle_) throw EWin32Error("ImageList_Create", GetLastError());
+}
+
+int TImageList::AddIcon(void* icon) {
+    if (!icon) return -1;
+    return ImageList_AddIcon(Handle(), static_cast<HICON>(icon));
+}
+
+// --------------------------------------------------------------------- TListItem
+
+HWND TListItem::View() const {
+    return view_.Handle();
+}
+
+int TListItem::Index() const {
+    LVFINDINFOW find{};
+    find.flags = LVFI_PARAM;
+    find.lParam = reinterpret_cast<LPARAM>(this);
+    return ListView_FindItem(View(), -1, &find);
+}
+
+std::string TListItem::Caption() const {
+    std::wstring text(64, L'\0');
+    for (;;) {
+        LVITEMW item{};
+        item.iSubItem = 0;
+        item.pszText = text.data();
+        item.cchTextMax = static_cast<int>(text.size());
+        auto n = static_cast<size_t>(
+            SendMessageW(View(), LVM_GETITEMTEXTW, Index(), reinterpret_cast<LPARAM>(&item)));
+        if (n + 1 < text.size()) return Narrow(std::wstring_view(text.data(), n));
+        text.resize(text.size() * 2);
+    }
+}
+
+void TListItem::SetCaption(const std::string& text) {
+    std::wstring wide = Widen(text);
+    ListView_SetItemText(View(), Index(), 0, wide.data());
+}
+
+bool TListItem::Checked() const {
+    return (State(LVIS_STATEIMAGEMASK) >> 12) == 2;
+}
+
+void TListItem::SetChecked(bool checked) {
+    // State image 1 is the cleared box, 2 the ticked one.
+    SetState(INDEXTOSTATEIMAGEMASK(checked ? 2 : 1), LVIS_STATEIMAGEMASK);
+}
+
+void TListItem::AddSubItem(const std::string& text) {
+    subItems_.push_back(text);
+    ShowSubItem(SubItemCount() - 1);
+}
+
+void TListItem::SetSubItem(int index, const std::string& text) {
+    subItems_.at(static_cast<size_t>(index)) = text;
+    ShowSubItem(index);
+}
+
+void TListItem::ShowSubItem(int index) {
+    if (index + 1 >= view_.ColumnCount()) return;
+    std::wstring wide = Widen(subItems_[static_cast<size_t>(index)]);
+    ListView_SetItemText(View(), Index(), index + 1, wide.data());
+}
+
+int TListItem::ImageIndex() const {
+    LVITEMW item{};
+    item.mask = LVIF_IMAGE;
+    item.iItem = Index();
+    if (!ListView_GetItem(View(), &item)) return -1;
+    return item.iImage;
+}
+
+void TListItem::SetImageIndex(int index) {
+    // -1 is also the control's "ask me": the view then answers -1, no image.
+    image_ = index;
+    LVITEMW item{};
+    item.mask = LVIF_IMAGE;
+    item.iItem = Index();
+    item.iImage = index;
+    ListView_SetItem(View(), &item);
+}
+
+UINT TListItem::State(UINT mask) const {
+    return ListView_GetItemState(View(), Index(), mask);
+}
+
+void TListItem::SetState(UINT state, UINT mask) {
+    ListView_SetItemState(View(), Index(), state, mask);
+}
+
+void TListItem::MakeVisible(bool partialOK) {
+    ListView_EnsureVisible(View(), Index(), partialOK ? TRUE : FALSE);
+}
+
+void TListItem::Delete() {
+    data_ = nullptr;
+    if (int index = Index(); index >= 0) ListView_DeleteItem(View(), index);
+    view_.Remove(this);  // frees this row
+}
+
+// --------------------------------------------------------------------- TListView
+
+TListView::TListView(TForm& parent)
+    : TControl(parent, ListViewClass(),
+               WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SHAREIMAGELISTS | LVS_EDITLABELS,
+               WS_EX_CLIENTEDGE) {
+    ListView_SetExtendedListViewStyleEx(Handle(), LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT,
+                                        LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
+    // The control makes the check boxes' images. Taken over and given back,
+    // they are ours like every other list of this view, which shares its
+    // lists and so leaves them behind.
+    checkImages_.reset(ListView_SetImageList(Handle(), nullptr, LVSIL_STATE));
+    ListView_SetImageList(Handle(), checkImages_.get(), LVSIL_STATE);
+}
+
+TListView::~TListView() {
+    if (IsWindow(Handle())) ListView_SetImageList(Handle(), nullptr, LVSIL_STATE);
+}
+
+void TListView::AddColumn(const std::string& caption, int width) {
+    std::wstring text = Widen(caption);
+    LVCOLUMNW column{};
+    column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
+    column.pszText = text.data();
+    column.cx = width;
+    column.iSubItem = ColumnCount();
+    ListView_InsertColumn(Handle(), ColumnCount(), &column);
+}
+
+int TListView::ColumnCount() const {
+    return Header_GetItemCount(ListView_GetHeader(Handle()));
+}
+
+void TListView::BeginUpdate() {
+    BeginRedrawUpdate(Handle(), updates_);
+}
+
+void TListView::EndUpdate() {
+    EndRedrawUpdate(Handle(), updates_);
+}
+
+TListItem* TListView::Item(int index) const {
+    LVITEMW item{};
+    item.mask = LVIF_PARAM;
+    item.iItem = index;
+    if (!ListView_GetItem(Handle(), &item)) return nullptr;
+    auto* row = reinterpret_cast<TListItem*>(item.lParam);
+    return rows_.contains(row) ? row : nullptr;
+}
+
+TListItem* TListView::Insert(int index) {
+    auto owned = std::unique_ptr<TListItem>(new TListItem(*this));
+    TListItem* row = owned.get();
+    // Known before the control reports the new row.
+    rows_.emplace(row, std::move(owned));
+    LVITEMW item{};
+    item.mask = LVIF_TEXT | LVIF_PARAM | LVIF_IMAGE;
+    item.iItem = std::clamp(index, 0, Count());
+    item.pszText = const_cast<wchar_t*>(L"");
+    item.iImage = -1;
+    item.lParam = reinterpret_cast<LPARAM>(row);
+    if (ListView_InsertItem(Handle(), &item) < 0) {
+        rows_.erase(row);
+        throw EWin32Error("LVM_INSERTITEM", GetLastError());
+    }
+    // The box only takes its state once the row exists.
+    row->SetChecked(false);
+    return row;
+}
+
+void TListView::Clear() {
+    for (auto& [key, row] : rows_) row->data_ = nullptr;
+    ListView_DeleteAllItems(Handle());
+    rows_.clear();
+}
+
+void TListView::Remove(TListItem* row) {
+    rows_.erase(row);
+}
+
+void TListView::SetSmallImages(IImageList* images) {
+    auto* list = dynamic_cast<TImageList*>(images);
+    ListView_SetImageList(Handle(), list ? list->Handle() : nullptr, LVSIL_SMALL);
+}
+
+bool TListView::HandleNotify(NMHDR* header, LRESULT& result) {
+    switch (header->code) {
+        case LVN_ITEMCHANGED: {
+            auto* change = reinterpret_cast<NMLISTVIEW*>(header);
+            auto* row = reinterpret_cast<TListItem*>(change->lParam);
+            if (!rows_.contains(row)) row = Item(change->iItem);
+            // A copy: the handler may replace OnChange while it runs.
+            if (auto handler = OnChange; row && handler) handler(row);
+            result = 0;
+            return true;
+        }
+        case LVN_GETDISPINFOW: {
+            auto* info = reinterpret_cast<NMLVDISPINFOW*>(header);
+            auto* row = reinterpret_cast<TListItem*>(info->item.lParam);
+            if ((info->item.mask & LVIF_IMAGE) && rows_.contains(row)) info->item.iImage = row->image_;
+            result = 0;
+            return true;
+        }
+    }
+    return false;
+}
+
+// --------------------------------------------------------------------- TTreeNode
+
+HWND TTreeNode::View() const {
+    return view_.Handle();
+}
+
+UINT TTreeNode::State(UINT mask) const {
+    return TreeView_GetItemState(View(), item_, mask);
+}
+
+std::string TTreeNode::Text() const {
+    std::wstring text(64, L'\0');
+    for (;;) {
+        TVITEMW item{};
+        item.mask = TVIF_TEXT;
+        item.hItem = item_;
+        item.pszText = text.data();
+        item.cchTextMax = static_cast<int>(text.size());
+        if (!TreeView_GetItem(View(), &item)) return {};
+        size_t n = wcsnlen(text.data(), text.size());
+        if (n + 1 < text.size()) return Narrow(std::wstring_view(text.data(), n));
+        text.resize(text.size() * 2);
+    }
+}
+
+void TTreeNode::SetText(const std::string& text) {
+    std::wstring wide = Widen(text);
+    TVITEMW item{};
+    item.mask = TVIF_TEXT;
+    item.hItem = item_;
+    item.pszText = wide.data();
+    TreeView_SetItem(View(), &item);
+}
+
+void TTreeNode::SetImageIndex(int index) {
+    image_ = index;
+    SetImages();
+}
+
+void TTreeNode::SetSelectedIndex(int index) {
+    selectedImage_ = index;
+    SetImages();
+}
+
+void TTreeNode::SetImages() {
+    // -1 is also the control's "ask me": the view then answers -1, no image.
+    TVITEMW item{};
+    item.mask = TVIF_IMAGE | TVIF_SELECTEDIMAGE;
+    item.hItem = item_;
+    item.iImage = image_;
+    item.iSelectedImage = selectedImage_;
+    TreeView_SetItem(View(), &item);
+}
+
+void TTreeNode::Expand(bool recurse) {
+    view_.ExpandNode(this, true);
+    if (recurse)
+        for (int i = 0; i < Count(); ++i) Item(i)->Expand(true);
+}
+
+void TTreeNode::Collapse(bool recurse) {
+    view_.ExpandNode(this, false);
+    if (recurse)
+        for (int i = 0; i < Count(); ++i) Item(i)->Collapse(true);
+}
+
+int TTreeNode::Count() const {
+    int count = 0;
+    for (HTREEITEM child = TreeView_GetChild(View(), item_); child;
+         child = TreeView_GetNextSibling(View(), child))
+        ++count;
+    return count;
+}
+
+TTreeNode* TTreeNode::Item(int index) const {
+    HTREEITEM child = TreeView_GetChild(View(), item_);
+    for (int i = 0; child && i < index; ++i) child = TreeView_GetNextSibling(View(), child);
+    return view_.NodeOf(child);
+}
+
+TTreeNode* TTreeNode::Parent() const {
+    return view_.NodeOf(TreeView_GetParent(View(), item_));
+}
+
+void TTreeNode::DeleteChildren() {
+    while (HTREEITEM child = TreeView_GetChild(View(), item_)) TreeView_DeleteItem(View(), child);
+}
+
+void TTreeNode::Delete() {
+    // The control reports every item it deletes; the view frees their nodes then.
+    TreeView_DeleteItem(View(), item_);
+}
+
+bool TTreeNode::Selected() const {
+    return TreeView_GetSelection(View()) == item_;
+}
+
+void TTreeNode::SetSelected(bool selected) {
+    if (selected)
+        TreeView_SelectItem(View(), item_);
+    else if (Selected())
+        TreeView_SelectItem(View(), nullptr);
+}
+
+void TTreeNode::SetFocused(bool focused) {
+    // The node's state only; the keyboard focus stays where it is.
+    TreeView_SetItemState(View(), item_, focused ? kTreeItemFocused : 0, kTreeItemFocused);
+}
+
+void TTreeNode::Invalidate() {
+    RECT rect;
+    if (TreeView_GetItemRect(View(), item_, &rect, FALSE)) InvalidateRect(View(), &rect, TRUE);
+}
+
+// --------------------------------------------------------------------- TTreeView
+
+TTreeView::TTreeView(TForm& parent)
+    : TControl(
+          parent, TreeViewClass(),
+          WS_TABSTOP | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS | TVS_NOTOOLTIPS,
+          WS_EX_CLIENTEDGE) {
+    TreeView_SetIndent(Handle(), 19);
+}
+
+void TTreeView::BeginUpdate() {
+    BeginRedrawUpdate(Handle(), updates_);
+}
+
+void TTreeView::EndUpdate() {
+    EndRedrawUpdate(Handle(), updates_);
+}
+
+TTreeNode* TTreeView::AddChild(ITreeNode* parent) {
+    auto owned = std::unique_ptr<TTreeNode>(new TTreeNode(*this));
+    TTreeNode* node = owned.get();
+    nodes_.emplace(node, std::move(owned));
+    TVINSERTSTRUCTW insert{};
+    insert.hParent = parent ? static_cast<TTreeNode*>(parent)->item_ : TVI_ROOT;
+    insert.hInsertAfter = TVI_LAST;
+    insert.item.mask = TVIF_TEXT | TVIF_PARAM | TVIF_IMAGE | TVIF_SELECTEDIMAGE;
+    insert.item.pszText = const_cast<wchar_t*>(L"");
+    insert.item.iImage = -1;
+    insert.item.iSelectedImage = -1;
+    insert.item.lParam = reinterpret_cast<LPARAM>(node);
+    node->item_ = TreeView_InsertItem(Handle(), &insert);
+    if (!node->item_) {
+        nodes_.erase(node);
+        throw EWin32Error("TVM_INSERTITEM", GetLastError());
+    }
+    return node;
+}
+
+void TTreeView::SetImages(TImageList* images) {
+    TreeView_SetImageList(Handle(), images ? images->Handle() : nullptr, TVSIL_NORMAL);
+}
+
+TTreeNode* TTreeView::TopNode(int index) const {
+    HTREEITEM item = TreeView_GetRoot(Handle());
+    for (int i = 0; item && i < index; ++i) item = TreeView_GetNextSibling(Handle(), item);
+    return NodeOf(item);
+}
+
+TTreeNode* TTreeView::NodeOf(HTREEITEM item) const {
+    if (!item) return nullptr;
+    TVITEMW data{};
+    data.mask = TVIF_PARAM;
+    data.hItem = item;
+    if (!TreeView_GetItem(Handle(), &data)) return nullptr;
+    auto* node = reinterpret_cast<TTreeNode*>(data.lParam);
+    return nodes_.contains(node) ? node : nullptr;
+}
+
+void TTreeView::ExpandNode(TTreeNode* node, bool expand) {
+    // The control reports only the first expansion it makes for a message.
+    expanding_ = true;
+    TreeView_Expand(Handle(), node->item_, expand ? TVE_EXPAND : TVE_COLLAPSE);
+    expanding_ = false;
+    if (auto handler = expand ? OnExpanded : OnCollapsed) handler(node);
+}
+
+bool TTreeView::HandleNotify(NMHDR* header, LRESULT& result) {
+    auto* change = reinterpret_cast<NMTREEVIEWW*>(header);
+    switch (header->code) {
+        case TVN_DELETEITEMW:
+        case TVN_DELETEITEMA:
+            nodes_.erase(reinterpret_cast<TTreeNode*>(change->itemOld.lParam));
+            result = 0;
+            return true;
+        case TVN_ITEMEXPANDEDW:
+        case TVN_ITEMEXPANDEDA: {
+            TTreeNode* node = NodeOf(change->itemNew.hItem);
+            if (!expanding_ && node) {
+                if (auto handler = node->Expanded() ? OnExpanded : OnCollapsed) handler(node);
+            }
+            result = 0;
+            return true;
+        }
+        case TVN_GETDISPINFOW: {
+            auto* info = reinterpret_cast<NMTVDISPINFOW*>(header);
+            auto* node = reinterpret_cast<TTreeNode*>(info->item.lParam);
+            if (!nodes_.contains(node)) node = nullptr;
+            if (node && (info->item.mask & TVIF_IMAGE)) info->item.iImage = node->image_;
+            if (node && (info->item.mask & TVIF_SELECTEDIMAGE))
+                info->item.iSelectedImage = node->selectedImage_;
+            result = 0;
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace kalvort

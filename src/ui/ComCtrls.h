@@ -1,0 +1,218 @@
+#pragma once
+// Common controls: the image list, the list view and the tree view, thin
+// over their messages. They implement the views the item tree writes to
+// (core/Views.h). Their notifications come back from the form through
+// TControl::HandleNotify.
+
+#include <windows.h>
+// After windows.h, whose types it uses.
+#include <commctrl.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
+
+#include "core/Views.h"
+#include "ui/Forms.h"
+
+namespace kalvort {
+
+// Registers the list and tree view classes, once per process.
+void InitComCtrls();
+
+// A tree item's focused state (TVIS_FOCUSED, which mingw-w64 leaves out).
+constexpr UINT kTreeItemFocused = 0x0001;
+
+struct ImageListDestroyer {
+    void operator()(HIMAGELIST list) const { ImageList_Destroy(list); }
+};
+using UniqueImageList = std::unique_ptr<std::remove_pointer_t<HIMAGELIST>, ImageListDestroyer>;
+
+class TImageList : public IImageList {
+public:
+    // 32-bit colour with a mask.
+    explicit TImageList(int width = 16, int height = 16);
+
+    HIMAGELIST Handle() const { return handle_.get(); }
+    int Count() const override { return ImageList_GetImageCount(Handle()); }
+    void Delete(int index) override { ImageList_Remove(Handle(), index); }
+    int AddIcon(void* icon) override;
+    void Draw(void* dc, int index, int x, int y) const override {
+        ImageList_Draw(Handle(), index, static_cast<HDC>(dc), x, y, ILD_NORMAL);
+    }
+    // Appends Bitmap; its pixels of MaskColor are transparent.
+    int AddMasked(HBITMAP bitmap, COLORREF maskColor) {
+        return ImageList_AddMasked(Handle(), bitmap, maskColor);
+    }
+
+private:
+    UniqueImageList handle_;
+};
+
+class TListView;
+class TTreeView;
+
+// One row. The control's item points back to it; the view owns it.
+class TListItem : public IListItem {
+public:
+    TExecItem* Data() const override { return data_; }
+    void SetData(TExecItem* item) override { data_ = item; }
+    std::string Caption() const override;
+    void SetCaption(const std::string& text) override;
+    bool Checked() const override;
+    void SetChecked(bool checked) override;
+    int SubItemCount() const override { return static_cast<int>(subItems_.size()); }
+    void AddSubItem(const std::string& text) override;
+    std::string SubItem(int index) const override { return subItems_.at(static_cast<size_t>(index)); }
+    void SetSubItem(int index, const std::string& text) override;
+    int ImageIndex() const override;
+    void SetImageIndex(int index) override;
+
+    int Index() const override;
+    bool Selected() const override { return State(LVIS_SELECTED) != 0; }
+    void SetSelected(bool selected) override { SetState(selected ? LVIS_SELECTED : 0, LVIS_SELECTED); }
+    bool Focused() const { return State(LVIS_FOCUSED) != 0; }
+    void SetFocused(bool focused) override { SetState(focused ? LVIS_FOCUSED : 0, LVIS_FOCUSED); }
+    void MakeVisible(bool partialOK) override;
+
+    // Forgets its item first: the control reports changes of a row it deletes.
+    void Delete() override;
+
+private:
+    friend class TListView;
+    explicit TListItem(TListView& view) : view_(view) {}
+    HWND View() const;
+    UINT State(UINT mask) const;
+    void SetState(UINT state, UINT mask);
+    // The text of a sub-item into its column, when it has one.
+    void ShowSubItem(int index);
+
+    TListView& view_;
+    TExecItem* data_ = nullptr;
+    std::vector<std::string> subItems_;
+    // What the control asks for when the row shows no image (-1).
+    int image_ = -1;
+};
+
+// Report view with check boxes, several rows selectable, whole rows
+// selected, the selection shown without the focus, label editing. The image
+// lists are shared: they outlive the view.
+class TListView : public TControl, public IListView {
+public:
+    explicit TListView(TForm& parent);
+    ~TListView() override;
+
+    void AddColumn(const std::string& caption, int width);
+    int ColumnCount() const;
+    int ColumnWidth(int column) const { return ListView_GetColumnWidth(Handle(), column); }
+    void SetColumnWidth(int column, int width) { ListView_SetColumnWidth(Handle(), column, width); }
+
+    void BeginUpdate() override;
+    void EndUpdate() override;
+    int Count() const override { return ListView_GetItemCount(Handle()); }
+    TListItem* Item(int index) const override;
+    TListItem* Add() override { return Insert(Count()); }
+    // An index past the end appends.
+    TListItem* Insert(int index) override;
+    void Clear() override;
+    void SetSmallImages(IImageList* images) override;
+
+    bool HandleNotify(NMHDR* header, LRESULT& result) override;
+
+private:
+    friend class TListItem;
+    void Remove(TListItem* row);
+
+    std::unordered_map<const TListItem*, std::unique_ptr<TListItem>> rows_;
+    int updates_ = 0;
+    UniqueImageList checkImages_;
+};
+
+// One node. The control's item points back to it; the view owns it and
+// frees it when the control deletes the item.
+class TTreeNode : public ITreeNode {
+public:
+    TExecItem* Data() const override { return data_; }
+    void SetData(TExecItem* item) override { data_ = item; }
+    std::string Text() const override;
+    void SetText(const std::string& text) override;
+    int ImageIndex() const override { return image_; }
+    void SetImageIndex(int index) override;
+    int SelectedIndex() const override { return selectedImage_; }
+    void SetSelectedIndex(int index) override;
+
+    // As the component library does, these raise the view's OnExpanded or
+    // OnCollapsed themselves (the control does not for its own messages),
+    // also on a node that has no children to show.
+    bool Expanded() const override { return State(TVIS_EXPANDED) != 0; }
+    void Expand(bool recurse) override;
+    void Collapse(bool recurse) override;
+
+    int Count() const override;
+    TTreeNode* Item(int index) const override;
+    TTreeNode* Parent() const;
+    void DeleteChildren() override;
+    // Frees this node and its subtree.
+    void Delete() override;
+
+    bool Selected() const override;
+    void SetSelected(bool selected) override;
+    bool Focused() const { return State(kTreeItemFocused) != 0; }
+    void SetFocused(bool focused) override;
+    void Invalidate() override;
+
+    HTREEITEM Handle() const { return item_; }
+
+private:
+    friend class TTreeView;
+    explicit TTreeNode(TTreeView& view) : view_(view) {}
+    HWND View() const;
+    UINT State(UINT mask) const;
+    void SetImages();
+
+    TTreeView& view_;
+    HTREEITEM item_ = nullptr;
+    TExecItem* data_ = nullptr;
+    int image_ = -1;
+    int selectedImage_ = -1;
+};
+
+// Buttons, lines, the selection shown without the focus, indent 19, no
+// tooltips (a tree's tooltip window keeps its owner from being topmost
+// under Wine).
+class TTreeView : public TControl, public ITreeView {
+public:
+    explicit TTreeView(TForm& parent);
+
+    void BeginUpdate() override;
+    void EndUpdate() override;
+    TTreeNode* AddChild(ITreeNode* parent) override;
+    void SetImages(TImageList* images);
+
+    // Top-level nodes in order.
+    TTreeNode* TopNode(int index) const;
+    TTreeNode* Selected() const { return NodeOf(TreeView_GetSelection(Handle())); }
+    TTreeNode* NodeOf(HTREEITEM item) const;
+    // Node objects alive.
+    int NodeCount() const { return static_cast<int>(nodes_.size()); }
+
+    std::function<void(TTreeNode* node)> OnExpanded;
+    std::function<void(TTreeNode* node)> OnCollapsed;
+
+    bool HandleNotify(NMHDR* header, LRESULT& result) override;
+
+private:
+    friend class TTreeNode;
+    void ExpandNode(TTreeNode* node, bool expand);
+
+    // Freed when the control deletes their items, or with the view.
+    std::unordered_map<const TTreeNode*, std::unique_ptr<TTreeNode>> nodes_;
+    int updates_ = 0;
+    // Set while the view expands or collapses a node itself.
+    bool expanding_ = false;
+};
+
+}  // namespace kalvort

@@ -1,0 +1,288 @@
+// The data file, seen from outside: a file written by hand beside the
+// program is read at start and written back at the logoff query; a damaged
+// one is reported and kept; the daily ".bak" copy and its date.
+
+#include <cstring>
+#include <future>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "e2e/Fixture.h"
+
+namespace kalvort::e2e {
+namespace {
+
+using Lines = std::vector<std::wstring>;
+
+const Lines kColors = {L"-2147483633", L"-2147483635", L"-2147483630", L"-2147483634"};
+
+void Append(Lines& lines, const Lines& more) {
+    lines.insert(lines.end(), more.begin(), more.end());
+}
+
+// The root header: the root current and expanded, every kind set off.
+Lines RootHeader() {
+    Lines l = {L"[ROOT]", L"カルボト", L"1", L"1", L"1"};
+    Append(l, kColors);
+    Append(l, {L"9", L"ＭＳ Ｐゴシック", L"0"});
+    for (int kind = 0; kind < 4; ++kind) {
+        l.push_back(kind == 1 ? L"1" : L"0");
+        Append(l, {L"255", L"-2147483635", L"16744448", L"-2147483634"});
+        Append(l, {L"10", L"ＭＳ ゴシック", kind == 2 ? L"3" : L"0"});
+    }
+    l.push_back(L"[ROOTCOMPOSITE]");
+    return l;
+}
+
+Lines LauncherRecord(const std::wstring& caption, const std::wstring& file, const std::wstring& count) {
+    Lines l = {L"[LAUNCHER]", caption, file, L"1", L"0", count, L"0", L"", L""};
+    Append(l, kColors);
+    Append(l, {L"0", L"[/LAUNCHER]"});
+    return l;
+}
+
+Lines Bin() {
+    Lines l = {L"[RECYCLEDFOLDER]", L"ゴミ入れ", L"0", L"0", L"0"};
+    Append(l, kColors);
+    Append(l, {L"0", L"[RECYCLEDFOLDERCOMPOSITE]", L"[/RECYCLEDFOLDER]"});
+    return l;
+}
+
+// A tree with every record kind; Japanese texts whose second bytes are the
+// codes of "\" and "[" (ソ, 表, ー, ゼ). BadCount goes into the second
+// launcher's count.
+Lines Tree(const std::wstring& badCount = L"12") {
+    Lines l = RootHeader();
+    Append(l, {L"[FOLDER]", L"ツール", L"1", L"1", L"0"});
+    Append(l, kColors);
+    Append(l, {L"0", L"[FOLDERCOMPOSITE]"});
+    Append(l, LauncherRecord(L"メモ帳", L"C:\\windows\\notepad.exe", L"3"));
+    Append(l, LauncherRecord(L"ソフト表ーゼ", L"C:\\無い\\表示.exe", badCount));
+    Append(l, {L"[LAUNCHERFOLDER]", L"Windows", L"C:\\windows", L"1", L"0", L" /e,", L"5", L"1", L"0", L"0",
+               L"255", L"255", L"1", L"[/LAUNCHERFOLDER]"});
+    Append(l, {L"[LAUNCHERURL]", L"予定", L"http://example.jp/予定", L"0", L"0", L"0", L"0", L"", L""});
+    Append(l, kColors);
+    Append(l, {L"0", L"[/LAUNCHERURL]", L"[/FOLDER]"});
+    Append(l, Bin());
+    l.push_back(L"[/ROOT]");
+    return l;
+}
+
+// The lines in the Japanese ANSI code page, each ended by CR LF.
+std::string Bytes(const Lines& lines) {
+    std::string bytes;
+    for (const std::wstring& line : lines) {
+        int n = WideCharToMultiByte(932, 0, line.data(), static_cast<int>(line.size()), nullptr, 0, nullptr,
+                                    nullptr);
+        std::string ansi(static_cast<size_t>(n), '\0');
+        WideCharToMultiByte(932, 0, line.data(), static_cast<int>(line.size()), ansi.data(), n, nullptr,
+                            nullptr);
+        bytes += ansi + "\r\n";
+    }
+    return bytes;
+}
+
+std::optional<std::string> ReadBytes(const std::wstring& path) {
+    HANDLE file =
+        CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+    std::string bytes(GetFileSize(file, nullptr), '\0');
+    DWORD read = 0;
+    ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
+    CloseHandle(file);
+    bytes.resize(read);
+    return bytes;
+}
+
+void WriteBytes(const std::wstring& path, const std::string& bytes) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+}
+
+// The file's last write, as a count of 100 ns ticks.
+ULONGLONG LastWrite(const std::wstring& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return 0;
+    return ULARGE_INTEGER{{data.ftLastWriteTime.dwLowDateTime, data.ftLastWriteTime.dwHighDateTime}}.QuadPart;
+}
+
+void SetLastWrite(const std::wstring& path, ULONGLONG ticks) {
+    HANDLE file = CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    FILETIME time{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
+    SetFileTime(file, nullptr, nullptr, &time);
+    CloseHandle(file);
+}
+
+// Now as days since 1899-12-30, local time.
+double Today() {
+    SYSTEMTIME local;
+    GetLocalTime(&local);
+    FILETIME time;
+    SystemTimeToFileTime(&local, &time);
+    ULARGE_INTEGER ticks{{time.dwLowDateTime, time.dwHighDateTime}};
+    return static_cast<double>(ticks.QuadPart) / 864000000000.0 - 109205.0;
+}
+
+void WriteBackupDate(double date) {
+    WriteRegistryValue(kProductKey, L"BackupDate", REG_BINARY, &date, sizeof date);
+}
+
+std::optional<double> ReadBackupDate() {
+    auto value = ReadRegistryValue(kProductKey, L"BackupDate");
+    if (!value || value->type != REG_BINARY || value->data.size() != 8) return std::nullopt;
+    double date;
+    memcpy(&date, value->data.data(), 8);
+    return date;
+}
+
+// Waits for a box of the process, answers its text and presses Button.
+std::optional<std::wstring> Answer(const Launcher& kalvort, WORD button = IDOK) {
+    HWND box = nullptr;
+    if (!WaitFor(
+            [&] {
+                auto boxes = kalvort.Dialogs();
+                box = boxes.empty() ? nullptr : boxes.front();
+                return box != nullptr;
+            },
+            10000))
+        return std::nullopt;
+    std::wstring text = Launcher::DialogText(box);
+    PostMessageW(box, WM_COMMAND, button, 0);
+    WaitFor([&] { return !IsWindow(box); });
+    return text;
+}
+
+class DataFile : public LauncherTest {
+protected:
+    void SetUp() override {
+        LauncherTest::SetUp();
+        wchar_t name[256];
+        DWORD size = 256;
+        ASSERT_TRUE(GetUserNameW(name, &size));
+        file_ = *folder / (std::wstring(name) + L".dat");
+        // No scan may add the programs that run.
+        DWORD off = 0;
+        WriteRegistryValue(kProductKey, L"UseWatchApp", REG_DWORD, &off, sizeof off);
+    }
+
+    std::wstring file_;
+};
+
+TEST_F(DataFile, AFileWrittenByHandIsReadAtStartAndWrittenBackTheSame) {
+    const std::string bytes = Bytes(Tree());
+    WriteBytes(file_, bytes);
+    ASSERT_TRUE(kalvort->Start());
+    ASSERT_TRUE(kalvort->WaitHidden());
+    EXPECT_TRUE(kalvort->Dialogs().empty());
+    // Dated back, so that the save shows.
+    const ULONGLONG old = LastWrite(file_) - 864000000000ull * 365;
+    SetLastWrite(file_, old);
+
+    auto answer = kalvort->QueryEndSession();
+    ASSERT_TRUE(answer);
+    EXPECT_NE(*answer, 0);
+    EXPECT_GT(LastWrite(file_), old) << "written anew";
+    EXPECT_EQ(ReadBytes(file_), bytes);
+    EXPECT_FALSE(ReadBytes(file_ + L".damaged"));
+    EXPECT_TRUE(kalvort->Dialogs().empty());
+}
+
+TEST_F(DataFile, ADamagedFileIsReportedKeptAndWhatWasReadIsSaved) {
+    const std::string bytes = Bytes(Tree(L"十二"));
+    WriteBytes(file_, bytes);
+    ASSERT_TRUE(kalvort->Start());
+    auto text = Answer(*kalvort);
+    ASSERT_TRUE(text) << "the error box";
+    EXPECT_NE(text->find(L"'十二'"), std::wstring::npos) << *text;
+    EXPECT_EQ(ReadBytes(file_ + L".damaged"), bytes);
+    ASSERT_TRUE(kalvort->WaitHidden()) << "the start goes on";
+
+    ASSERT_NE(kalvort->QueryEndSession().value_or(0), 0);
+    // What was read: the root, the group, the first launcher whole and the
+    // second one up to its count; a new recycle bin.
+    Lines expected = RootHeader();
+    Append(expected, {L"[FOLDER]", L"ツール", L"1", L"1", L"0"});
+    Append(expected, kColors);
+    Append(expected, {L"0", L"[FOLDERCOMPOSITE]"});
+    Append(expected, LauncherRecord(L"メモ帳", L"C:\\windows\\notepad.exe", L"3"));
+    Append(expected, LauncherRecord(L"ソフト表ーゼ", L"C:\\無い\\表示.exe", L"0"));
+    expected.push_back(L"[/FOLDER]");
+    Append(expected, Bin());
+    expected.push_back(L"[/ROOT]");
+    EXPECT_EQ(ReadBytes(file_), Bytes(expected));
+    EXPECT_EQ(ReadBytes(file_ + L".damaged"), bytes) << "the damaged copy stays";
+}
+
+TEST_F(DataFile, ASecondDaysSaveRenewsTheBackupAndItsDate) {
+    const std::string bytes = Bytes(Tree());
+    struct Case {
+        const char* name;
+        double age;  // days since the last backup
+        bool renewed;
+    };
+    for (const Case& c : {Case{"the same day", 0.5, false}, Case{"the next day", 1.5, true}}) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(file_, bytes);
+        WriteBytes(file_ + L".bak", "older");
+        const double stored = Today() - c.age;
+        WriteBackupDate(stored);
+        ASSERT_TRUE(kalvort->Start());
+        ASSERT_TRUE(kalvort->WaitHidden());
+        ASSERT_NE(kalvort->QueryEndSession().value_or(0), 0);
+        EXPECT_EQ(ReadBytes(file_ + L".bak"), c.renewed ? bytes : "older");
+        auto date = ReadBackupDate();
+        ASSERT_TRUE(date) << "\"BackupDate\" as an 8-byte REG_BINARY";
+        if (c.renewed)
+            EXPECT_NEAR(*date, Today(), 5.0 / 1440);
+        else
+            EXPECT_EQ(*date, stored);
+        // The next case starts afresh.
+        kalvort->Terminate();
+        kalvort = std::make_unique<Launcher>(*folder);
+    }
+}
+
+TEST_F(DataFile, AFileThatCannotBeWrittenRefusesTheLogoffAndSaysWhyAfterwards) {
+    const std::string bytes = Bytes(Tree());
+    WriteBytes(file_, bytes);
+    ASSERT_TRUE(kalvort->Start());
+    ASSERT_TRUE(kalvort->WaitHidden());
+    SetFileAttributesW(file_.c_str(), FILE_ATTRIBUTE_READONLY);
+
+    auto answer = kalvort->QueryEndSession();
+    ASSERT_TRUE(answer) << "answered at once, the box comes later";
+    EXPECT_EQ(*answer, 0);
+    auto text = Answer(*kalvort);
+    ASSERT_TRUE(text);
+    EXPECT_NE(text->find(L"Cannot create file"), std::wstring::npos) << *text;
+    EXPECT_EQ(ReadBytes(file_), bytes);
+    EXPECT_TRUE(kalvort->Running());
+
+    SetFileAttributesW(file_.c_str(), FILE_ATTRIBUTE_NORMAL);
+    ASSERT_TRUE(kalvort->Exit()) << "the next exit saves and ends";
+    EXPECT_EQ(ReadBytes(file_), bytes);
+}
+
+TEST_F(DataFile, AMissingFolderIsAskedForAndNoLeavesItMissing) {
+    const std::wstring missing = *folder / L"無いフォルダ\\";
+    WriteRegistryString(kProductKey, L"DataFileName", missing + L"user.dat");
+    ASSERT_TRUE(kalvort->Start());
+    ASSERT_TRUE(kalvort->WaitHidden());
+
+    // The question runs inside the query: answer it from here meanwhile.
+    auto query = std::async(std::launch::async, [&] { return kalvort->QueryEndSession(); });
+    auto text = Answer(*kalvort, IDNO);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(*text,
+              L"データファイルをセーブするフォルダ " + missing + L"が存在しません。新たに作成しますか");
+    auto answer = query.get();
+    ASSERT_TRUE(answer);
+    EXPECT_NE(*answer, 0) << "No lets the logoff go on without a save";
+    EXPECT_EQ(GetFileAttributesW(missing.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+}  // namespace
+}  // namespace kalvort::e2e

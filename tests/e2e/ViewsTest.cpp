@@ -1,0 +1,266 @@
+// The main window's views seen from outside: the real Kalvort.exe reads a
+// tree from a data file written here, shows it when a second start asks it
+// to, and its tree view and list view are read through their messages, with
+// the strings in a buffer inside the launcher's own process. A picture of
+// the window is kept in the build folder.
+
+#include <windows.h>
+// After windows.h, whose types it uses.
+#include <commctrl.h>
+
+#include <string>
+#include <vector>
+
+#include "e2e/Fixture.h"
+#include "e2e/Screenshot.h"
+
+namespace kalvort::e2e {
+namespace {
+
+using Lines = std::vector<std::wstring>;
+
+const Lines kColors = {L"-2147483633", L"-2147483635", L"-2147483630", L"-2147483634"};
+
+void Append(Lines& lines, const Lines& more) {
+    lines.insert(lines.end(), more.begin(), more.end());
+}
+
+Lines Group(const wchar_t* tag, const std::wstring& caption, bool shown, const Lines& children) {
+    Lines l = {std::wstring(L"[") + tag + L"]", caption, shown ? L"1" : L"0", L"1", L"0"};
+    Append(l, kColors);
+    Append(l, {L"0", std::wstring(L"[") + tag + L"COMPOSITE]"});
+    Append(l, children);
+    l.push_back(std::wstring(L"[/") + tag + L"]");
+    return l;
+}
+
+Lines Launcher(const wchar_t* tag, const std::wstring& caption, const std::wstring& file, bool shown) {
+    Lines l = {
+        std::wstring(L"[") + tag + L"]", caption, file, shown ? L"1" : L"0", L"0", L"0", L"0", L"", L""};
+    Append(l, kColors);
+    Append(l, {L"0", std::wstring(L"[/") + tag + L"]"});
+    return l;
+}
+
+// The root current, with groups, every launcher kind and a bin that holds one.
+std::string DataFile() {
+    Lines l = {L"[ROOT]", L"カルボト", L"1", L"1", L"1"};
+    Append(l, kColors);
+    Append(l, {L"9", L"ＭＳ Ｐゴシック", L"0"});
+    for (int kind = 0; kind < 4; ++kind) {
+        l.push_back(L"0");
+        Append(l, kColors);
+        Append(l, {L"9", L"ＭＳ Ｐゴシック", L"0"});
+    }
+    l.push_back(L"[ROOTCOMPOSITE]");
+    Append(l, Group(L"FOLDER", L"ツール", true, Group(L"FOLDER", L"表計算", true, {})));
+    Append(l, Launcher(L"LAUNCHER", L"メモ帳", L"C:\\windows\\notepad.exe", true));
+    Append(l, Launcher(L"LAUNCHER", L"コマンド プロンプト", L"C:\\windows\\system32\\cmd.exe", false));
+    Append(l, {L"[LAUNCHERFOLDER]", L"Windows フォルダ", L"C:\\windows", L"1", L"0", L"", L"0", L"0"});
+    Append(l, kColors);
+    Append(l, {L"0", L"[/LAUNCHERFOLDER]"});
+    Append(l, Launcher(L"LAUNCHERURL", L"予定表", L"http://example.jp/予定", true));
+    Append(l, Group(L"RECYCLEDFOLDER", L"ゴミ入れ", false,
+                    Launcher(L"LAUNCHER", L"古い電卓", L"C:\\windows\\system32\\calc.exe", false)));
+    l.push_back(L"[/ROOT]");
+    std::string bytes;
+    for (const std::wstring& line : l) {
+        int n = WideCharToMultiByte(932, 0, line.data(), static_cast<int>(line.size()), nullptr, 0, nullptr,
+                                    nullptr);
+        std::string ansi(static_cast<size_t>(n), '\0');
+        WideCharToMultiByte(932, 0, line.data(), static_cast<int>(line.size()), ansi.data(), n, nullptr,
+                            nullptr);
+        bytes += ansi + "\r\n";
+    }
+    return bytes;
+}
+
+// A buffer inside another process, for the control messages that carry a
+// pointer: the structure and its text both live there.
+class RemoteBuffer {
+public:
+    explicit RemoteBuffer(DWORD processId)
+        : process_(OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, processId)) {
+        if (process_) base_ = VirtualAllocEx(process_, nullptr, kSize, MEM_COMMIT, PAGE_READWRITE);
+    }
+    ~RemoteBuffer() {
+        if (base_) VirtualFreeEx(process_, base_, 0, MEM_RELEASE);
+        if (process_) CloseHandle(process_);
+    }
+    RemoteBuffer(const RemoteBuffer&) = delete;
+    RemoteBuffer& operator=(const RemoteBuffer&) = delete;
+
+    bool Ready() const { return base_ != nullptr; }
+    // The structure at the start, its text after it.
+    char* Base() const { return static_cast<char*>(base_); }
+    wchar_t* Text() const { return reinterpret_cast<wchar_t*>(Base() + kTextOffset); }
+    static constexpr int kTextChars = 256;
+
+    template <class T>
+    void Put(const T& value) {
+        WriteProcessMemory(process_, base_, &value, sizeof value, nullptr);
+    }
+    template <class T>
+    T Get() const {
+        T value{};
+        ReadProcessMemory(process_, base_, &value, sizeof value, nullptr);
+        return value;
+    }
+    std::string ReadText() const {
+        wchar_t text[kTextChars] = {};
+        ReadProcessMemory(process_, Text(), text, sizeof text - sizeof(wchar_t), nullptr);
+        int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+        std::string utf8(static_cast<size_t>(n > 0 ? n - 1 : 0), '\0');
+        WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8.data(), n, nullptr, nullptr);
+        return utf8;
+    }
+
+private:
+    static constexpr size_t kSize = 4096;
+    static constexpr size_t kTextOffset = 1024;
+    HANDLE process_;
+    void* base_ = nullptr;
+};
+
+struct Row {
+    std::string caption, file;
+    bool checked;
+    int image;
+};
+
+Row ReadRow(HWND list, RemoteBuffer& remote, int index) {
+    Row row{};
+    for (int column = 0; column < 2; ++column) {
+        LVITEMW item{};
+        item.iSubItem = column;
+        item.pszText = remote.Text();
+        item.cchTextMax = RemoteBuffer::kTextChars;
+        remote.Put(item);
+        SendMessageW(list, LVM_GETITEMTEXTW, index, reinterpret_cast<LPARAM>(remote.Base()));
+        (column == 0 ? row.caption : row.file) = remote.ReadText();
+    }
+    row.checked = ((SendMessageW(list, LVM_GETITEMSTATE, index, LVIS_STATEIMAGEMASK) >> 12) == 2);
+    LVITEMW item{};
+    item.mask = LVIF_IMAGE;
+    item.iItem = index;
+    remote.Put(item);
+    SendMessageW(list, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(remote.Base()));
+    row.image = remote.Get<LVITEMW>().iImage;
+    return row;
+}
+
+std::string NodeText(HWND tree, RemoteBuffer& remote, HTREEITEM node) {
+    TVITEMW item{};
+    item.mask = TVIF_TEXT;
+    item.hItem = node;
+    item.pszText = remote.Text();
+    item.cchTextMax = RemoteBuffer::kTextChars;
+    remote.Put(item);
+    SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(remote.Base()));
+    return remote.ReadText();
+}
+
+// The texts of Node's subtree as "A(B,C(D))".
+std::string Outline(HWND tree, RemoteBuffer& remote, HTREEITEM node) {
+    std::string text = NodeText(tree, remote, node);
+    HTREEITEM child = reinterpret_cast<HTREEITEM>(
+        SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(node)));
+    if (!child) return text;
+    text += "(";
+    for (bool first = true; child; first = false) {
+        if (!first) text += ",";
+        text += Outline(tree, remote, child);
+        child = reinterpret_cast<HTREEITEM>(
+            SendMessageW(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(child)));
+    }
+    return text + ")";
+}
+
+class Views : public LauncherTest {
+protected:
+    void SetUp() override {
+        LauncherTest::SetUp();
+        wchar_t name[256];
+        DWORD size = 256;
+        ASSERT_TRUE(GetUserNameW(name, &size));
+        // No scan may add the programs that run.
+        DWORD off = 0;
+        WriteRegistryValue(kProductKey, L"UseWatchApp", REG_DWORD, &off, sizeof off);
+        const std::string bytes = DataFile();
+        HANDLE file = CreateFileW((*folder / (std::wstring(name) + L".dat")).c_str(), GENERIC_WRITE, 0,
+                                  nullptr, CREATE_ALWAYS, 0, nullptr);
+        DWORD written = 0;
+        WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+        CloseHandle(file);
+    }
+};
+
+TEST_F(Views, TheWindowShowsTheTreeOfItsDataFileWithChecksAndIcons) {
+    ASSERT_TRUE(kalvort->Start());
+    ASSERT_TRUE(kalvort->WaitHidden());
+    ASSERT_EQ(kalvort->StartAgain({}), 0);
+    ASSERT_TRUE(kalvort->WaitShown());
+    const HWND main = kalvort->MainWindow();
+    // On top of whatever other tests show, for the picture below.
+    SetWindowPos(main, HWND_TOPMOST, 60, 60, 614, 446, SWP_SHOWWINDOW);
+    const HWND tree = FindWindowExW(main, nullptr, L"SysTreeView32", nullptr);
+    const HWND list = FindWindowExW(main, nullptr, L"SysListView32", nullptr);
+    ASSERT_NE(tree, nullptr);
+    ASSERT_NE(list, nullptr);
+    RemoteBuffer remote(kalvort->ProcessId());
+    ASSERT_TRUE(remote.Ready());
+
+    // The tree at the left, 177 wide; the list beside it.
+    RECT treeRect, listRect, client;
+    GetWindowRect(tree, &treeRect);
+    GetWindowRect(list, &listRect);
+    MapWindowPoints(nullptr, main, reinterpret_cast<POINT*>(&treeRect), 2);
+    MapWindowPoints(nullptr, main, reinterpret_cast<POINT*>(&listRect), 2);
+    GetClientRect(main, &client);
+    EXPECT_EQ(treeRect.left, 0);
+    EXPECT_EQ(treeRect.right, 177);
+    EXPECT_GT(listRect.left, treeRect.right);
+    EXPECT_EQ(listRect.right, client.right);
+
+    HTREEITEM top = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+    EXPECT_EQ(Outline(tree, remote, top), "カルボト(ツール(表計算),ゴミ入れ)");
+
+    const std::vector<Row> expected = {
+        {"ツール", "", true, 0},
+        {"ゴミ入れ", "", false, 2},
+        {"メモ帳", "C:\\windows\\notepad.exe", true, 5},
+        {"コマンド プロンプト", "C:\\windows\\system32\\cmd.exe", false, 6},
+        {"Windows フォルダ", "C:\\windows", true, 7},
+        {"予定表", "http://example.jp/予定", true, 4},
+    };
+    ASSERT_EQ(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0), static_cast<LRESULT>(expected.size()));
+    for (int i = 0; i < static_cast<int>(expected.size()); ++i) {
+        SCOPED_TRACE(expected[i].caption);
+        Row row = ReadRow(list, remote, i);
+        EXPECT_EQ(row.caption, expected[i].caption);
+        EXPECT_EQ(row.file, expected[i].file);
+        EXPECT_EQ(row.checked, expected[i].checked);
+        EXPECT_EQ(row.image, expected[i].image);
+    }
+
+    // A picture of the window; notepad's row shows an icon, not a blank.
+    UpdateWindow(main);
+    Sleep(500);
+    RECT window;
+    GetWindowRect(main, &window);
+    Screenshot shot(window);
+    ASSERT_TRUE(shot.Copied());
+    EXPECT_TRUE(shot.SaveBmp(BinFolder() + L"views-e2e-main-window.bmp"));
+    RECT icon{LVIR_ICON, 0, 0, 0};
+    remote.Put(icon);
+    SendMessageW(list, LVM_GETITEMRECT, 2, reinterpret_cast<LPARAM>(remote.Base()));
+    icon = remote.Get<RECT>();
+    MapWindowPoints(list, nullptr, reinterpret_cast<POINT*>(&icon), 2);
+    EXPECT_GE(shot.Colours(icon), 4);
+
+    EXPECT_TRUE(kalvort->Dialogs().empty());
+    ASSERT_TRUE(kalvort->Exit());
+}
+
+}  // namespace
+}  // namespace kalvort::e2e

@@ -1,0 +1,332 @@
+// The list and tree views and the image list on the real common controls,
+// written by the real item tree: what the controls hold, read back through
+// their own messages.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/ExecObj.h"
+#include "ui/Application.h"
+#include "ui/ComCtrls.h"
+#include "ui/WinText.h"
+
+namespace kalvort {
+namespace {
+
+// What the control shows, asked of the control itself.
+std::string RowText(HWND list, int row, int column) {
+    wchar_t text[256] = {};
+    ListView_GetItemText(list, row, column, text, 256);
+    return Narrow(text);
+}
+
+int RowImage(HWND list, int row) {
+    LVITEMW item{};
+    item.mask = LVIF_IMAGE;
+    item.iItem = row;
+    ListView_GetItem(list, &item);
+    return item.iImage;
+}
+
+struct NodeState {
+    std::string text;
+    int image;
+    int selectedImage;
+};
+
+NodeState ReadNode(HWND tree, HTREEITEM node) {
+    wchar_t text[256] = {};
+    TVITEMW item{};
+    item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE;
+    item.hItem = node;
+    item.pszText = text;
+    item.cchTextMax = 256;
+    TreeView_GetItem(tree, &item);
+    return {Narrow(text), item.iImage, item.iSelectedImage};
+}
+
+class ViewsTest : public ::testing::Test {
+protected:
+    ViewsTest() {
+        for (int i = 0; i < 5; ++i) images.AddIcon(LoadIconW(nullptr, IDI_APPLICATION));
+        list.AddColumn("名前", 150);
+        list.AddColumn("ファイル名", 250);
+        list.SetSmallImages(&images);
+        tree.SetImages(&images);
+        list.SetBounds(200, 0, 400, 300);
+        tree.SetBounds(0, 0, 177, 300);
+        // The main window's handlers.
+        list.OnChange = [](IListItem* row) {
+            if (TExecItem* item = row->Data()) item->SetShowInMenu(row->Checked());
+        };
+        tree.OnExpanded = [this](TTreeNode* node) {
+            ++expandEvents;
+            if (TExecItem* item = node->Data()) item->SetExpanded(true);
+        };
+        tree.OnCollapsed = [](TTreeNode* node) {
+            if (TExecItem* item = node->Data()) item->SetExpanded(false);
+        };
+
+        TRoot::ResetClassWide();
+        TRoot::SetListView(&list);
+        TRoot::SetTreeView(&tree);
+        TRoot::SetMenuImages(&images);
+        TRoot::SetListImages(&images);
+        root = MakeItem<TRoot>();
+        root->BindTreeNode(tree.AddChild(nullptr));
+        root->SetCurrentFolder(nullptr);
+        root->AddItem(MakeItem<TRecycledFolder>(root.get()));
+        bin = TRoot::GetRecycledFolder();
+        root->TreeNode()->Expand(true);
+        form.Show();
+    }
+    ~ViewsTest() override {
+        root.reset();
+        TRoot::ResetClassWide();
+    }
+
+    static TFormParams Params() {
+        TFormParams params;
+        params.ClassName = "TViewsTestForm";
+        params.Caption = "ビュー";
+        params.Width = 640;
+        params.Height = 360;
+        return params;
+    }
+
+    template <class T>
+    T* Add(TCompositeItem* parent, const std::string& caption, const std::string& fileName = {}) {
+        auto item = MakeItem<T>(parent);
+        T* raw = item.get();
+        raw->SetCaption(caption);
+        parent->AddItem(std::move(item));
+        if (!fileName.empty()) raw->SetFileName(fileName);
+        return raw;
+    }
+
+    TForm form{Params()};
+    TImageList images;
+    TTreeView tree{form};
+    TListView list{form};
+    Owned<TRoot> root;
+    TRecycledFolder* bin = nullptr;
+    int expandEvents = 0;
+};
+
+TEST_F(ViewsTest, TheListShowsEachChildsRowExactlyAsTheModelWroteIt) {
+    Add<TLauncherExec>(root.get(), "メモ帳", "C:\\windows\\notepad.exe");
+    Add<TFolder>(root.get(), "ツール");
+    Add<TLauncherURL>(root.get(), "予定表", "http://example.jp/予定")->SetShowInMenu(false);
+    root->RefreshListView();
+
+    struct Row {
+        std::string caption, file;
+        bool checked;
+        int image;
+    };
+    const std::vector<Row> expected = {
+        {"ゴミ入れ", "", false, 2},
+        {"ツール", "", true, 0},
+        {"メモ帳", "C:\\windows\\notepad.exe", true, -1},  // no icon source: no image
+        {"予定表", "http://example.jp/予定", false, 4},
+    };
+    ASSERT_EQ(ListView_GetItemCount(list.Handle()), static_cast<int>(expected.size()));
+    for (int i = 0; i < static_cast<int>(expected.size()); ++i) {
+        SCOPED_TRACE(expected[i].caption);
+        EXPECT_EQ(RowText(list.Handle(), i, 0), expected[i].caption);
+        EXPECT_EQ(RowText(list.Handle(), i, 1), expected[i].file);
+        EXPECT_EQ(ListView_GetCheckState(list.Handle(), i) != 0, expected[i].checked);
+        EXPECT_EQ(RowImage(list.Handle(), i), expected[i].image);
+        TListItem* row = list.Item(i);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->Data()->Caption(), expected[i].caption);
+        EXPECT_EQ(row->Data()->ShowInMenu(), expected[i].checked);
+        EXPECT_EQ(row->SubItem(1), "0") << "the use count, in no column";
+        EXPECT_EQ(row->Index(), i);
+    }
+}
+
+TEST_F(ViewsTest, TheCheckBoxAndTheItemsFlagFollowEachOtherWithTheHandlerAttached) {
+    auto* launcher = Add<TLauncherExec>(root.get(), "電卓", "C:\\windows\\system32\\calc.exe");
+    const int row = launcher->ListItem()->Index();
+    ASSERT_TRUE(ListView_GetCheckState(list.Handle(), row));
+
+    launcher->SetShowInMenu(false);
+    EXPECT_FALSE(ListView_GetCheckState(list.Handle(), row));
+    EXPECT_FALSE(launcher->ShowInMenu());
+
+    // As a click on the box does.
+    ListView_SetCheckState(list.Handle(), row, TRUE);
+    EXPECT_TRUE(launcher->ShowInMenu());
+    ListView_SetCheckState(list.Handle(), row, FALSE);
+    EXPECT_FALSE(launcher->ShowInMenu());
+
+    // Listing again binds new rows, whose boxes start cleared.
+    launcher->SetShowInMenu(true);
+    root->RefreshListView();
+    EXPECT_TRUE(launcher->ShowInMenu());
+    EXPECT_TRUE(ListView_GetCheckState(list.Handle(), launcher->ListItem()->Index()));
+    EXPECT_FALSE(bin->ShowInMenu());
+    EXPECT_FALSE(ListView_GetCheckState(list.Handle(), bin->ListItem()->Index()));
+}
+
+TEST_F(ViewsTest, TheBinIsListedWithoutAnySmallImages) {
+    Add<TLauncherURL>(bin, "予定", "http://example.jp/");
+    root->SetCurrentFolder(bin);
+    EXPECT_EQ(ListView_GetImageList(list.Handle(), LVSIL_SMALL), nullptr);
+    EXPECT_EQ(RowText(list.Handle(), 0, 0), "予定");
+    root->SetCurrentFolder(nullptr);
+    EXPECT_EQ(ListView_GetImageList(list.Handle(), LVSIL_SMALL), images.Handle());
+}
+
+TEST_F(ViewsTest, TheImageListOutlivesAListViewThatShowedIt) {
+    {
+        TListView other(form);
+        other.SetSmallImages(&images);
+        other.Add()->SetImageIndex(3);
+    }
+    EXPECT_EQ(images.Count(), 5);
+    HICON icon = ImageList_GetIcon(images.Handle(), 3, ILD_NORMAL);
+    EXPECT_NE(icon, nullptr) << "the list's images are still there";
+    DestroyIcon(icon);
+}
+
+TEST_F(ViewsTest, MakingAGroupCurrentMarksItsNodeAndLeavesTheKeyboardFocusAlone) {
+    auto* group = Add<TFolder>(root.get(), "ツール");
+    list.SetFocus();
+    ASSERT_EQ(GetFocus(), list.Handle());
+
+    struct Case {
+        const char* name;
+        TCompositeItem* current;
+        int image;      // of the new current group's node
+        int rootImage;  // of the root's node
+        int binImage;   // of the bin's node
+    };
+    const Case cases[] = {
+        {"a group", group, 1, 0, 2},
+        {"the bin", bin, 3, 0, 3},
+        {"the root again", nullptr, 1, 1, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        root->SetCurrentFolder(c.current);
+        TCompositeItem* current = c.current ? c.current : root.get();
+        auto* node = static_cast<TTreeNode*>(current->TreeNode());
+        EXPECT_EQ(GetFocus(), list.Handle()) << "the list keeps the keyboard focus";
+        EXPECT_EQ(TreeView_GetSelection(tree.Handle()), node->Handle());
+        EXPECT_TRUE(node->Focused());
+        const NodeState state = ReadNode(tree.Handle(), node->Handle());
+        EXPECT_EQ(state.image, c.image);
+        EXPECT_EQ(state.selectedImage, c.image);
+        EXPECT_EQ(ReadNode(tree.Handle(), static_cast<TTreeNode*>(root->TreeNode())->Handle()).image,
+                  c.rootImage);
+        EXPECT_EQ(ReadNode(tree.Handle(), static_cast<TTreeNode*>(bin->TreeNode())->Handle()).image,
+                  c.binImage);
+    }
+}
+
+TEST_F(ViewsTest, ANodeRepaintsItsWholeRowWithTheBackground) {
+    auto* group = Add<TFolder>(root.get(), "ツール");
+    auto* node = static_cast<TTreeNode*>(group->TreeNode());
+    UpdateWindow(tree.Handle());
+    RECT row;
+    ASSERT_TRUE(TreeView_GetItemRect(tree.Handle(), node->Handle(), &row, FALSE));
+    node->Invalidate();
+    RECT update;
+    ASSERT_TRUE(GetUpdateRect(tree.Handle(), &update, FALSE));
+    EXPECT_EQ(update.left, row.left);
+    EXPECT_EQ(update.right, row.right) << "the whole row, not only the text";
+    EXPECT_EQ(update.top, row.top);
+    EXPECT_EQ(update.bottom, row.bottom);
+}
+
+TEST_F(ViewsTest, TheTreeHoldsOneNodePerGroupInChildOrder) {
+    auto* tools = Add<TFolder>(root.get(), "ツール");
+    Add<TFolder>(tools, "表計算");
+    Add<TLauncherExec>(tools, "メモ帳");
+    Add<TFolder>(root.get(), "ゲーム");
+
+    auto* top = tree.TopNode(0);
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(tree.TopNode(1), nullptr);
+    EXPECT_EQ(ReadNode(tree.Handle(), top->Handle()).text, "カルボト");
+    ASSERT_EQ(top->Count(), 3);
+    EXPECT_EQ(ReadNode(tree.Handle(), top->Item(0)->Handle()).text, "ゴミ入れ");
+    EXPECT_EQ(ReadNode(tree.Handle(), top->Item(1)->Handle()).text, "ツール");
+    EXPECT_EQ(ReadNode(tree.Handle(), top->Item(2)->Handle()).text, "ゲーム");
+    ASSERT_EQ(top->Item(1)->Count(), 1) << "launchers have no node";
+    EXPECT_EQ(top->Item(1)->Item(0)->Text(), "表計算");
+    EXPECT_EQ(top->Item(1)->Item(0)->Parent(), top->Item(1));
+    EXPECT_EQ(top->Item(1)->Data(), tools);
+    EXPECT_EQ(tree.NodeCount(), 5);
+}
+
+TEST_F(ViewsTest, DeletedNodesAreFreedOnceAndRebuiltNodesReplaceThem) {
+    auto* tools = Add<TFolder>(root.get(), "ツール");
+    Add<TFolder>(Add<TFolder>(tools, "一"), "二");
+    ASSERT_EQ(tree.NodeCount(), 5);
+
+    root->BindTreeNode(nullptr);  // rebuilds every node below the root
+    EXPECT_EQ(tree.NodeCount(), 5);
+    EXPECT_EQ(static_cast<TTreeNode*>(tools->TreeNode())->Text(), "ツール");
+
+    ItemPtr taken = root->RemoveItem(tools);
+    EXPECT_EQ(tree.NodeCount(), 2) << "the group's whole subtree went";
+    EXPECT_EQ(tools->TreeNode(), nullptr);
+    taken.reset();
+    EXPECT_EQ(tree.NodeCount(), 2);
+}
+
+TEST_F(ViewsTest, ExpandingRaisesOneEventAndTheUsersExpansionsReachTheFlags) {
+    auto* group = Add<TFolder>(root.get(), "ツール");
+    Add<TFolder>(group, "表計算");
+    auto* node = static_cast<TTreeNode*>(group->TreeNode());
+    ASSERT_FALSE(node->Expanded());
+    EXPECT_TRUE(root->Expanded()) << "the start expands the root's node and all below";
+    EXPECT_TRUE(bin->Expanded());
+
+    expandEvents = 0;
+    node->Expand(false);  // the control's first expansion of a node reports itself
+    EXPECT_TRUE(node->Expanded());
+    EXPECT_EQ(expandEvents, 1);
+    EXPECT_TRUE(group->Expanded());
+
+    // The user: the keys on the selected node.
+    TreeView_SelectItem(tree.Handle(), node->Handle());
+    SendMessageW(tree.Handle(), WM_KEYDOWN, VK_LEFT, 0);
+    EXPECT_FALSE(node->Expanded());
+    EXPECT_FALSE(group->Expanded());
+    SendMessageW(tree.Handle(), WM_KEYDOWN, VK_RIGHT, 0);
+    EXPECT_TRUE(node->Expanded());
+    EXPECT_TRUE(group->Expanded());
+}
+
+// Records the WM_SETREDRAW messages a window gets.
+std::vector<WPARAM>* redraws = nullptr;
+WNDPROC listProc = nullptr;
+LRESULT CALLBACK RecordRedraw(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_SETREDRAW && redraws) redraws->push_back(wParam);
+    return CallWindowProcW(listProc, wnd, msg, wParam, lParam);
+}
+
+TEST_F(ViewsTest, NestedUpdatesTurnDrawingOffOnceAndOnAgainAtTheOutermostEnd) {
+    Add<TFolder>(root.get(), "ツール");
+    std::vector<WPARAM> seen;
+    redraws = &seen;
+    listProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(list.Handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RecordRedraw)));
+    list.BeginUpdate();
+    root->RefreshListView();  // nests its own update
+    list.EndUpdate();
+    SetWindowLongPtrW(list.Handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(listProc));
+    redraws = nullptr;
+    EXPECT_EQ(seen, (std::vector<WPARAM>{FALSE, TRUE}));
+    EXPECT_EQ(list.Count(), 2);
+}
+
+}  // namespace
+}  // namespace kalvort
