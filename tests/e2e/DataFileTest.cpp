@@ -8,18 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "e2e/DataFiles.h"
 #include "e2e/Fixture.h"
 
 namespace kalvort::e2e {
 namespace {
 
-using Lines = std::vector<std::wstring>;
-
-const Lines kColors = {L"-2147483633", L"-2147483635", L"-2147483630", L"-2147483634"};
-
-void Append(Lines& lines, const Lines& more) {
-    lines.insert(lines.end(), more.begin(), more.end());
-}
+const Lines& kColors = kSystemColors;
 
 // The root header: the root current and expanded, every kind set off.
 Lines RootHeader() {
@@ -67,39 +62,6 @@ Lines Tree(const std::wstring& badCount = L"12") {
     Append(l, Bin());
     l.push_back(L"[/ROOT]");
     return l;
-}
-
-// The lines in the Japanese ANSI code page, each ended by CR LF.
-std::string Bytes(const Lines& lines) {
-    std::string bytes;
-    for (const std::wstring& line : lines) {
-        int n = WideCharToMultiByte(932, 0, line.data(), static_cast<int>(line.size()), nullptr, 0, nullptr,
-                                    nullptr);
-        std::string ansi(static_cast<size_t>(n), '\0');
-        WideCharToMultiByte(932, 0, line.data(), static_cast<int>(line.size()), ansi.data(), n, nullptr,
-                            nullptr);
-        bytes += ansi + "\r\n";
-    }
-    return bytes;
-}
-
-std::optional<std::string> ReadBytes(const std::wstring& path) {
-    HANDLE file =
-        CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return std::nullopt;
-    std::string bytes(GetFileSize(file, nullptr), '\0');
-    DWORD read = 0;
-    ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
-    CloseHandle(file);
-    bytes.resize(read);
-    return bytes;
-}
-
-void WriteBytes(const std::wstring& path, const std::string& bytes) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    DWORD written = 0;
-    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    CloseHandle(file);
 }
 
 // The file's last write, as a count of 100 ns ticks.
@@ -159,10 +121,7 @@ class DataFile : public LauncherTest {
 protected:
     void SetUp() override {
         LauncherTest::SetUp();
-        wchar_t name[256];
-        DWORD size = 256;
-        ASSERT_TRUE(GetUserNameW(name, &size));
-        file_ = *folder / (std::wstring(name) + L".dat");
+        file_ = DataFileName(*folder);
         // No scan may add the programs that run.
         DWORD off = 0;
         WriteRegistryValue(kProductKey, L"UseWatchApp", REG_DWORD, &off, sizeof off);
@@ -172,8 +131,8 @@ protected:
 };
 
 TEST_F(DataFile, AFileWrittenByHandIsReadAtStartAndWrittenBackTheSame) {
-    const std::string bytes = Bytes(Tree());
-    WriteBytes(file_, bytes);
+    const std::string bytes = AnsiBytes(Tree());
+    WriteFileBytes(file_, bytes);
     ASSERT_TRUE(kalvort->Start());
     ASSERT_TRUE(kalvort->WaitHidden());
     EXPECT_TRUE(kalvort->Dialogs().empty());
@@ -185,19 +144,19 @@ TEST_F(DataFile, AFileWrittenByHandIsReadAtStartAndWrittenBackTheSame) {
     ASSERT_TRUE(answer);
     EXPECT_NE(*answer, 0);
     EXPECT_GT(LastWrite(file_), old) << "written anew";
-    EXPECT_EQ(ReadBytes(file_), bytes);
-    EXPECT_FALSE(ReadBytes(file_ + L".damaged"));
+    EXPECT_EQ(ReadFileBytes(file_), bytes);
+    EXPECT_FALSE(ReadFileBytes(file_ + L".damaged"));
     EXPECT_TRUE(kalvort->Dialogs().empty());
 }
 
 TEST_F(DataFile, ADamagedFileIsReportedKeptAndWhatWasReadIsSaved) {
-    const std::string bytes = Bytes(Tree(L"十二"));
-    WriteBytes(file_, bytes);
+    const std::string bytes = AnsiBytes(Tree(L"十二"));
+    WriteFileBytes(file_, bytes);
     ASSERT_TRUE(kalvort->Start());
     auto text = Answer(*kalvort);
     ASSERT_TRUE(text) << "the error box";
     EXPECT_NE(text->find(L"'十二'"), std::wstring::npos) << *text;
-    EXPECT_EQ(ReadBytes(file_ + L".damaged"), bytes);
+    EXPECT_EQ(ReadFileBytes(file_ + L".damaged"), bytes);
     ASSERT_TRUE(kalvort->WaitHidden()) << "the start goes on";
 
     ASSERT_NE(kalvort->QueryEndSession().value_or(0), 0);
@@ -212,12 +171,12 @@ TEST_F(DataFile, ADamagedFileIsReportedKeptAndWhatWasReadIsSaved) {
     expected.push_back(L"[/FOLDER]");
     Append(expected, Bin());
     expected.push_back(L"[/ROOT]");
-    EXPECT_EQ(ReadBytes(file_), Bytes(expected));
-    EXPECT_EQ(ReadBytes(file_ + L".damaged"), bytes) << "the damaged copy stays";
+    EXPECT_EQ(ReadFileBytes(file_), AnsiBytes(expected));
+    EXPECT_EQ(ReadFileBytes(file_ + L".damaged"), bytes) << "the damaged copy stays";
 }
 
 TEST_F(DataFile, ASecondDaysSaveRenewsTheBackupAndItsDate) {
-    const std::string bytes = Bytes(Tree());
+    const std::string bytes = AnsiBytes(Tree());
     struct Case {
         const char* name;
         double age;  // days since the last backup
@@ -225,14 +184,14 @@ TEST_F(DataFile, ASecondDaysSaveRenewsTheBackupAndItsDate) {
     };
     for (const Case& c : {Case{"the same day", 0.5, false}, Case{"the next day", 1.5, true}}) {
         SCOPED_TRACE(c.name);
-        WriteBytes(file_, bytes);
-        WriteBytes(file_ + L".bak", "older");
+        WriteFileBytes(file_, bytes);
+        WriteFileBytes(file_ + L".bak", "older");
         const double stored = Today() - c.age;
         WriteBackupDate(stored);
         ASSERT_TRUE(kalvort->Start());
         ASSERT_TRUE(kalvort->WaitHidden());
         ASSERT_NE(kalvort->QueryEndSession().value_or(0), 0);
-        EXPECT_EQ(ReadBytes(file_ + L".bak"), c.renewed ? bytes : "older");
+        EXPECT_EQ(ReadFileBytes(file_ + L".bak"), c.renewed ? bytes : "older");
         auto date = ReadBackupDate();
         ASSERT_TRUE(date) << "\"BackupDate\" as an 8-byte REG_BINARY";
         if (c.renewed)
@@ -246,8 +205,8 @@ TEST_F(DataFile, ASecondDaysSaveRenewsTheBackupAndItsDate) {
 }
 
 TEST_F(DataFile, AFileThatCannotBeWrittenRefusesTheLogoffAndSaysWhyAfterwards) {
-    const std::string bytes = Bytes(Tree());
-    WriteBytes(file_, bytes);
+    const std::string bytes = AnsiBytes(Tree());
+    WriteFileBytes(file_, bytes);
     ASSERT_TRUE(kalvort->Start());
     ASSERT_TRUE(kalvort->WaitHidden());
     SetFileAttributesW(file_.c_str(), FILE_ATTRIBUTE_READONLY);
@@ -258,12 +217,12 @@ TEST_F(DataFile, AFileThatCannotBeWrittenRefusesTheLogoffAndSaysWhyAfterwards) {
     auto text = Answer(*kalvort);
     ASSERT_TRUE(text);
     EXPECT_NE(text->find(L"Cannot create file"), std::wstring::npos) << *text;
-    EXPECT_EQ(ReadBytes(file_), bytes);
+    EXPECT_EQ(ReadFileBytes(file_), bytes);
     EXPECT_TRUE(kalvort->Running());
 
     SetFileAttributesW(file_.c_str(), FILE_ATTRIBUTE_NORMAL);
     ASSERT_TRUE(kalvort->Exit()) << "the next exit saves and ends";
-    EXPECT_EQ(ReadBytes(file_), bytes);
+    EXPECT_EQ(ReadFileBytes(file_), bytes);
 }
 
 TEST_F(DataFile, AMissingFolderIsAskedForAndNoLeavesItMissing) {

@@ -11,68 +11,25 @@
 #include <string>
 #include <vector>
 
+#include "e2e/DataFiles.h"
 #include "e2e/Fixture.h"
 #include "e2e/Screenshot.h"
 
 namespace kalvort::e2e {
 namespace {
 
-using Lines = std::vector<std::wstring>;
-
-const Lines kColors = {L"-2147483633", L"-2147483635", L"-2147483630", L"-2147483634"};
-
-void Append(Lines& lines, const Lines& more) {
-    lines.insert(lines.end(), more.begin(), more.end());
-}
-
-Lines Group(const wchar_t* tag, const std::wstring& caption, bool shown, const Lines& children) {
-    Lines l = {std::wstring(L"[") + tag + L"]", caption, shown ? L"1" : L"0", L"1", L"0"};
-    Append(l, kColors);
-    Append(l, {L"0", std::wstring(L"[") + tag + L"COMPOSITE]"});
-    Append(l, children);
-    l.push_back(std::wstring(L"[/") + tag + L"]");
-    return l;
-}
-
-Lines Launcher(const wchar_t* tag, const std::wstring& caption, const std::wstring& file, bool shown) {
-    Lines l = {
-        std::wstring(L"[") + tag + L"]", caption, file, shown ? L"1" : L"0", L"0", L"0", L"0", L"", L""};
-    Append(l, kColors);
-    Append(l, {L"0", std::wstring(L"[/") + tag + L"]"});
-    return l;
-}
-
 // The root current, with groups, every launcher kind and a bin that holds one.
 std::string DataFile() {
-    Lines l = {L"[ROOT]", L"カルボト", L"1", L"1", L"1"};
-    Append(l, kColors);
-    Append(l, {L"9", L"ＭＳ Ｐゴシック", L"0"});
-    for (int kind = 0; kind < 4; ++kind) {
-        l.push_back(L"0");
-        Append(l, kColors);
-        Append(l, {L"9", L"ＭＳ Ｐゴシック", L"0"});
-    }
-    l.push_back(L"[ROOTCOMPOSITE]");
-    Append(l, Group(L"FOLDER", L"ツール", true, Group(L"FOLDER", L"表計算", true, {})));
-    Append(l, Launcher(L"LAUNCHER", L"メモ帳", L"C:\\windows\\notepad.exe", true));
-    Append(l, Launcher(L"LAUNCHER", L"コマンド プロンプト", L"C:\\windows\\system32\\cmd.exe", false));
-    Append(l, {L"[LAUNCHERFOLDER]", L"Windows フォルダ", L"C:\\windows", L"1", L"0", L"", L"0", L"0"});
-    Append(l, kColors);
-    Append(l, {L"0", L"[/LAUNCHERFOLDER]"});
-    Append(l, Launcher(L"LAUNCHERURL", L"予定表", L"http://example.jp/予定", true));
-    Append(l, Group(L"RECYCLEDFOLDER", L"ゴミ入れ", false,
-                    Launcher(L"LAUNCHER", L"古い電卓", L"C:\\windows\\system32\\calc.exe", false)));
-    l.push_back(L"[/ROOT]");
-    std::string bytes;
-    for (const std::wstring& line : l) {
-        int n = WideCharToMultiByte(932, 0, line.data(), static_cast<int>(line.size()), nullptr, 0, nullptr,
-                                    nullptr);
-        std::string ansi(static_cast<size_t>(n), '\0');
-        WideCharToMultiByte(932, 0, line.data(), static_cast<int>(line.size()), ansi.data(), n, nullptr,
-                            nullptr);
-        bytes += ansi + "\r\n";
-    }
-    return bytes;
+    Lines children = GroupLines(L"FOLDER", L"ツール", true, GroupLines(L"FOLDER", L"表計算", true, {}));
+    Append(children, LauncherLines(L"LAUNCHER", L"メモ帳", L"C:\\windows\\notepad.exe", true));
+    Append(children,
+           LauncherLines(L"LAUNCHER", L"コマンド プロンプト", L"C:\\windows\\system32\\cmd.exe", false));
+    Append(children, FolderLauncherLines(L"Windows フォルダ", L"C:\\windows", true));
+    Append(children, LauncherLines(L"LAUNCHERURL", L"予定表", L"http://example.jp/予定", true));
+    Append(children,
+           GroupLines(L"RECYCLEDFOLDER", L"ゴミ入れ", false,
+                      LauncherLines(L"LAUNCHER", L"古い電卓", L"C:\\windows\\system32\\calc.exe", false)));
+    return AnsiBytes(RootLines(children));
 }
 
 // A buffer inside another process, for the control messages that carry a
@@ -180,18 +137,10 @@ class Views : public LauncherTest {
 protected:
     void SetUp() override {
         LauncherTest::SetUp();
-        wchar_t name[256];
-        DWORD size = 256;
-        ASSERT_TRUE(GetUserNameW(name, &size));
         // No scan may add the programs that run.
         DWORD off = 0;
         WriteRegistryValue(kProductKey, L"UseWatchApp", REG_DWORD, &off, sizeof off);
-        const std::string bytes = DataFile();
-        HANDLE file = CreateFileW((*folder / (std::wstring(name) + L".dat")).c_str(), GENERIC_WRITE, 0,
-                                  nullptr, CREATE_ALWAYS, 0, nullptr);
-        DWORD written = 0;
-        WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-        CloseHandle(file);
+        WriteFileBytes(DataFileName(*folder), DataFile());
     }
 };
 

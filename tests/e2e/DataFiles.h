@@ -1,0 +1,120 @@
+#pragma once
+// Data files written by hand for the end-to-end tests: the records as lines
+// of text, turned into the bytes the launcher reads (the Japanese ANSI code
+// page, every line ended by CR LF), and the file beside the copied program.
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "e2e/Driver.h"
+
+namespace kalvort::e2e {
+
+using Lines = std::vector<std::wstring>;
+
+// clBtnFace, clHighlight, clBtnText, clHighlightText in the file's order.
+inline const Lines kSystemColors = {L"-2147483633", L"-2147483635", L"-2147483630", L"-2147483634"};
+
+inline void Append(Lines& lines, const Lines& more) {
+    lines.insert(lines.end(), more.begin(), more.end());
+}
+
+// A "[FOLDER]" or "[RECYCLEDFOLDER]" record (Tag without brackets), collapsed.
+inline Lines GroupLines(const wchar_t* tag, const std::wstring& caption, bool shown, const Lines& children) {
+    Lines l = {std::wstring(L"[") + tag + L"]", caption, shown ? L"1" : L"0", L"1", L"0"};
+    Append(l, kSystemColors);
+    Append(l, {L"0", std::wstring(L"[") + tag + L"COMPOSITE]"});
+    Append(l, children);
+    l.push_back(std::wstring(L"[/") + tag + L"]");
+    return l;
+}
+
+// A "[LAUNCHER]" or "[LAUNCHERURL]" record.
+inline Lines LauncherLines(const wchar_t* tag, const std::wstring& caption, const std::wstring& file,
+                           bool shown, const std::wstring& parameters = L"",
+                           const std::wstring& workingFolder = L"") {
+    Lines l = {std::wstring(L"[") + tag + L"]",
+               caption,
+               file,
+               shown ? L"1" : L"0",
+               L"0",
+               L"0",
+               L"0",
+               parameters,
+               workingFolder};
+    Append(l, kSystemColors);
+    Append(l, {L"0", std::wstring(L"[/") + tag + L"]"});
+    return l;
+}
+
+inline Lines FolderLauncherLines(const std::wstring& caption, const std::wstring& folder, bool shown,
+                                 const std::wstring& option = L"") {
+    Lines l = {L"[LAUNCHERFOLDER]", caption, folder, shown ? L"1" : L"0", L"0", option, L"0", L"0"};
+    Append(l, kSystemColors);
+    Append(l, {L"0", L"[/LAUNCHERFOLDER]"});
+    return l;
+}
+
+// The whole file: the root (current and expanded, every colour set at its
+// default) holding Children.
+inline Lines RootLines(const Lines& children) {
+    Lines l = {L"[ROOT]", L"カルボト", L"1", L"1", L"1"};
+    Append(l, kSystemColors);
+    Append(l, {L"9", L"ＭＳ Ｐゴシック", L"0"});
+    for (int kind = 0; kind < 4; ++kind) {
+        l.push_back(L"0");
+        Append(l, kSystemColors);
+        Append(l, {L"9", L"ＭＳ Ｐゴシック", L"0"});
+    }
+    l.push_back(L"[ROOTCOMPOSITE]");
+    Append(l, children);
+    l.push_back(L"[/ROOT]");
+    return l;
+}
+
+// The lines in the Japanese ANSI code page, each ended by CR LF.
+inline std::string AnsiBytes(const Lines& lines) {
+    std::string bytes;
+    for (const std::wstring& line : lines) {
+        int n = WideCharToMultiByte(932, 0, line.data(), static_cast<int>(line.size()), nullptr, 0, nullptr,
+                                    nullptr);
+        std::string ansi(static_cast<size_t>(n), '\0');
+        WideCharToMultiByte(932, 0, line.data(), static_cast<int>(line.size()), ansi.data(), n, nullptr,
+                            nullptr);
+        bytes += ansi + "\r\n";
+    }
+    return bytes;
+}
+
+inline std::optional<std::string> ReadFileBytes(const std::wstring& path) {
+    HANDLE file =
+        CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+    std::string bytes(GetFileSize(file, nullptr), '\0');
+    DWORD read = 0;
+    ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
+    CloseHandle(file);
+    bytes.resize(read);
+    return bytes;
+}
+
+inline void WriteFileBytes(const std::wstring& path, const std::string& bytes) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+}
+
+// The default data file of a launcher copied into Folder: the Windows user
+// name with ".dat", beside the program.
+inline std::wstring DataFileName(const ScratchFolder& folder) {
+    wchar_t name[256] = {};
+    DWORD size = 256;
+    if (!GetUserNameW(name, &size)) return folder / L"Default.dat";
+    return folder / (std::wstring(name) + L".dat");
+}
+
+}  // namespace kalvort::e2e
