@@ -2,10 +2,10 @@
 # Configures and builds the source trees: tools/build.sh [tree ...]
 #   native  g++, AddressSanitizer + UndefinedBehaviorSanitizer: the core and its tests
 #   win64   mingw-w64 x86_64: Kalvort.exe and the Win32 tests (run under Wine)
-#   win32   mingw-w64 i686: compiled only
+#   win32   mingw-w64 i686: the programs, compiled only
 #   fuzz    clang + libFuzzer: the readers' fuzz targets
 #   bench   g++ -O2 without sanitizers: the benchmarks
-#   tsan    g++, ThreadSanitizer: the core tests again
+#   tsan    g++, ThreadSanitizer: the tests of the icon workers
 # Without arguments: native win64 win32. KALVORT_BUILD sets the build folder.
 set -euo pipefail
 
@@ -35,6 +35,12 @@ for tree in "${TREES[@]}"; do
         exit 2
         ;;
     esac
+    # Trees that serve one purpose build only what it needs.
+    targets=()
+    case $tree in
+    tsan) targets=(--target icon_tests) ;;
+    win32) targets=(--target Kalvort) ;;
+    esac
     echo "== building $tree"
-    cmake --build "$BUILD/$tree"
+    cmake --build "$BUILD/$tree" "${targets[@]}"
 done

@@ -24,7 +24,8 @@ echo "== fuzzing the file readers"
 "$ROOT/tools/fuzz.sh" || status=1
 
 echo "== Windows tests under Wine"
-"$ROOT/tools/wine-ctest.sh" -j"$JOBS" || status=1
+# One at a time: the tests share one desktop, its foreground and its input.
+"$ROOT/tools/wine-ctest.sh" || status=1
 
 if [ $status -eq 0 ]; then echo "== all tests passed"; else echo "== SOME TESTS FAILED"; fi
 exit $status

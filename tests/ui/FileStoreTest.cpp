@@ -18,14 +18,16 @@
 namespace kalvort {
 namespace {
 
-// A folder of its own with a Japanese name, emptied and removed at the end.
+// A folder of its own with a Japanese name, emptied and removed at the end;
+// named after the test, since the tests run in parallel processes.
 class FileStoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(GetACP(), 932u);
         wchar_t temp[MAX_PATH];
         GetTempPathW(MAX_PATH, temp);
-        folder_ = Narrow(temp) + "カルボト試験\\";
+        folder_ = Narrow(temp) + "カルボト試験-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name() + "\\";
         Clean();
         ASSERT_TRUE(CreateDirectoryW(Widen(folder_).c_str(), nullptr));
     }
