@@ -144,6 +144,13 @@ public:
     // A loose copy (no parent, no row, no node), or null for what is never copied.
     virtual ItemPtr Clone() const;
 
+    // The application watcher (ExecObjWatch.cpp). A cycle starts with every
+    // item of the subtree marked not running; then each running program's
+    // path is offered. NotifyRunning marks, counts and moves what runs Path
+    // and answers whether Path is this item's file or runs below it.
+    virtual void BeginWatchCycle();
+    virtual bool NotifyRunning(const std::string& path) = 0;
+
     // The item's record in the data file (ExecObjStream.cpp). A reader fills
     // an item that already hangs in its group.
     virtual void SaveToStream(TDataWriter& stream) const = 0;
@@ -172,11 +179,13 @@ protected:
     void StoreImageIndex(int value) { imageIndex_ = value; }
     void StoreFileName(std::string value) { fileName_ = std::move(value); }
     void StoreParent(TCompositeItem* parent) { parent_ = parent; }
+    void StoreRunning(bool value) { isRunning_ = value; }
     // What every copy takes from its source: caption, image, check state.
     void CopyCommonFields(const TExecItem& source);
 
 private:
     friend struct ItemDisposer;
+    friend class TWatchScan;
     void Dispose() noexcept;
 
     bool wasRunning_ = true;
@@ -226,6 +235,11 @@ public:
     // The node's image while the group is (not) the current group.
     virtual void MarkCurrent(bool isCurrent);
 
+    // The whole subtree; each child is offered Path once, and a child that
+    // newly runs something moves to the top (or the end) of this group.
+    void BeginWatchCycle() override;
+    bool NotifyRunning(const std::string& path) override;
+
     TExecItem* GetItem(int index) const { return items_.GetItem(index); }
     int GetCount() const { return items_.GetCount(); }
     const TExecItemList& Items() const { return items_; }
@@ -243,6 +257,7 @@ protected:
 
 private:
     friend void ShowInListView(TCompositeItem* group);
+    friend class TWatchScan;
     // Drops this node's children and builds one node per child group again.
     void RebuildChildNodes();
 
@@ -296,6 +311,10 @@ public:
     // clicked, or null; it is not used. Never raises: it runs inside menu
     // clicks, and a failure is shown in the default error box.
     virtual void Execute(void* sender) noexcept;
+
+    // Path equals the file name exactly: running, and a start counted when
+    // it did not run at the previous scan.
+    bool NotifyRunning(const std::string& path) override;
 
     // The "[LAUNCHER]" record, also for every program launcher.
     void SaveToStream(TDataWriter& stream) const override;
@@ -460,6 +479,16 @@ public:
     // Null means the root. Marks the group in the tree and lists it.
     void SetCurrentFolder(TCompositeItem* group);
     void RefreshListView();
+
+    // A running program's path (ExecObjWatch.cpp): nothing for a missing
+    // file or a filter match; a launcher of it anywhere in the tree is marked
+    // running; without one, a new program launcher is appended at the top
+    // level, and the answer is true.
+    bool AddRunningProgram(const std::string& path);
+    // The same for every path of one scan, in order, with the launchers
+    // indexed by path: the cost grows with launchers plus paths. Answers how
+    // many launchers were added.
+    int AddRunningPrograms(const std::vector<std::string>& paths);
 
     // The whole data file (ExecObjStream.cpp). Loading replaces the tree
     // below the root and the root's own values; a file that is not read to

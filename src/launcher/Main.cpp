@@ -5,6 +5,7 @@
 #include "core/StartUp.h"
 #include "core/Text.h"
 #include "launcher/About.h"
+#include "launcher/PSAPIInit.h"
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
 #include "ui/FileSystem.h"
@@ -137,10 +138,12 @@ void TKalvortMain::FormCreate() {
     // settings; the data file is read under the name the settings give; the
     // menu is built from the final tree; the timer starts last.
     MakeLauncherMenu();
+    MakeTaskTray();
     FIsNT = IsWindowsNT();
     SetDefaultSettings();
     FClosing = false;
     SetDataFileName(DefaultDataFileName(ProgramFolder(), UserName()));
+    LoadProcessListing();
 
     MakeViews();
     TRoot::SetListView(&ListView1);
@@ -162,6 +165,7 @@ void TKalvortMain::FormCreate() {
 
     LoadSettings();
 
+    WatchApplications();
     // What the first scan found goes into the recycle bin, unchecked.
     TRecycledFolder* bin = TRoot::GetRecycledFolder();
     std::vector<TExecItem*> found;
@@ -181,12 +185,15 @@ void TKalvortMain::FormCreate() {
 
     FRoot->BuildMenu(*FLauncherMenu);
 
+    RegisterHotKeyAtStart();
+
     Timer1.SetEnabled(true);
 }
 
 void TKalvortMain::FormShow() {
     if (!FirstShow) return;
     FirstShow = false;
+    ShowTrayIcon();
     if (arguments_.empty()) {
         // Started silently: the first tick hides the minimized window.
         SetWindowState(TWindowState::wsMinimized);
@@ -227,6 +234,7 @@ void TKalvortMain::FormCloseQuery(bool& canClose) {
 void TKalvortMain::RefuseClosing(const std::string& message, bool postMessage) {
     FClosing = false;
     Timer1.SetEnabled(true);
+    if (listChangeWhileClosing_) ListView1.OnChange = std::exchange(listChangeWhileClosing_, nullptr);
     if (postMessage) {
         // The system is waiting for the answer: show the reason afterwards.
         pendingError_ = message;
@@ -241,9 +249,14 @@ LRESULT TKalvortMain::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         ReceiveActiveMessage(wParam);
         return 0;
     }
+    // A new notification area: the tray's window adds the icon again.
+    if (msg == TTaskTray::TaskbarCreatedMessage() && msg != 0) TTaskTray::ForwardTaskbarCreated();
     switch (msg) {
         case WM_QUERYENDSESSION:
             return WMQueryEndSession();
+        case WM_HOTKEY:
+            WMHotKey(wParam);
+            return 0;
         case WM_ENDSESSION:
             WMEndSession(wParam != FALSE);
             return 0;
@@ -292,6 +305,10 @@ void TKalvortMain::ReceiveActiveMessage(WPARAM wParam) {
 }
 
 void TKalvortMain::FormDestroy() {
+    // The icon leaves the notification area first.
+    FTaskTray.reset();
+    if (FIsNT) UnloadPSAPI();
+    UnregisterHotKeyAtEnd();
     // The clip list's clones go before the tree they were taken from.
     FClipList.clear();
     // No menu row may name an item once the tree is gone.
@@ -332,6 +349,8 @@ void TKalvortMain::StationActionExecute() {
 void TKalvortMain::ExitActionExecute() {
     Timer1.SetEnabled(false);
     FClosing = true;
+    // The list must not write back into a tree that is going away.
+    listChangeWhileClosing_ = std::exchange(ListView1.OnChange, nullptr);
     Close();
 }
 

@@ -4,12 +4,15 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/ExecObj.h"
+#include "core/HotKey.h"
 #include "core/SeekIconThread.h"
+#include "core/Watch.h"
 #include "core/Settings.h"
 #include "launcher/LauncherMenu.h"
 #include "ui/Actions.h"
@@ -20,6 +23,7 @@
 #include "ui/Icons.h"
 #include "ui/Menus.h"
 #include "ui/Registry.h"
+#include "ui/TaskTray.h"
 #include "ui/Threads.h"
 #include "ui/Timer.h"
 
@@ -54,6 +58,10 @@ public:
     void SetDataFileName(const std::string& value);
     void SetDataFileNameChanged(bool value);
     void SetIconLeftClickPopupMenu(bool value);
+    // The hotkey (MainHotKey.cpp): registered again at once while enabled.
+    void SetHotKeyEnabled(bool value);
+    void SetHotKey(std::uint16_t value);
+    void SetHotKeyShift(THotKeyShift value);
     void SetFixMenuPos(bool value);
     void SetMenuXPos(int value);
     void SetMenuYPos(int value);
@@ -91,6 +99,8 @@ public:
                             const std::string& caption, bool selected);
     // The launcher menu, for what opens it (the tray, the hotkey).
     TLauncherMenu& LauncherMenu() const { return *FLauncherMenu; }
+    // The tray icon's right-button menu (MainTray.cpp).
+    TPopupMenu SystemPopup;
 
     // The version box while it is open.
     TAboutForm* AboutForm = nullptr;
@@ -117,6 +127,12 @@ private:
     void ExitWindowsActionExecute();
     void GoWebSiteActionExecute();
     void Timer1Timer();
+    // The timer's steps and the application scans (MainTimer.cpp).
+    TMainTickSteps MainTickSteps();
+    void LoadProcessListing();
+    void WatchApplications();
+    void WatchApplicationsPSAPI();
+    void WatchApplicationsToolHelp();
     void MakeViews();
     void LayoutViews();
     void ListView1Change(IListItem* row);
@@ -128,6 +144,16 @@ private:
     void LoadServiceExecute();
     void MakeLauncherMenu();
     void LauncherMenuClosed();
+    // The tray icon and its system menu (MainTray.cpp).
+    void MakeTaskTray();
+    void ShowTrayIcon();
+    bool BringModalDialogForward();
+    // The hotkey (MainHotKey.cpp); the chasing mouse and the shake open a
+    // menu the same way.
+    void RegisterHotKeyAtStart();
+    void UnregisterHotKeyAtEnd();
+    void WMHotKey(WPARAM which);
+    void OpenMenuAsTrayPress(TMouseButton button);
 
     void LoadSettings();
     void SaveSettings();
@@ -143,6 +169,7 @@ private:
     Owned<TRoot> FRoot;
     // The owner-drawn launcher menu (MainMenu.cpp); the tree builds its rows.
     std::unique_ptr<TLauncherMenu> FLauncherMenu;
+    std::unique_ptr<TTaskTray> FTaskTray;
     std::vector<TExecItem*> FDragList;
     std::vector<ItemPtr> FClipList;
     std::string FDataFileName;
@@ -184,8 +211,12 @@ private:
     // The closing query runs for the system's logoff query.
     bool FQueryingEndSession = false;
     std::string pendingError_;
+    // The list's change handler while an exit is under way.
+    std::function<void(IListItem*)> listChangeWhileClosing_;
     // The tree view's width; dragging the splitter changes it.
     int treeViewWidth_ = 177;
+    // The timer's countdowns; its steps are this window's.
+    TMainTick FMainTick{MainTickSteps()};
 };
 
 extern TKalvortMain* KalvortMain;

@@ -149,7 +149,8 @@ void TKalvortMain::SaveSettings() {
 void TKalvortMain::SetDispRegisterIcon(bool value) {
     if (value == FDispRegisterIcon) return;
     FDispRegisterIcon = value;
-    // The tray icon, once it exists, shows or removes itself here (Registered := value).
+    // Shown or removed at once; a refusal of the shell reaches the caller.
+    if (FTaskTray) FTaskTray->SetRegistered(value);
 }
 
 void TKalvortMain::SetUseWatchApp(bool value) {

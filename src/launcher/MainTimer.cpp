@@ -1,16 +1,82 @@
-// The main window's 200 ms timer.
+// The main window's 200 ms timer and the application scans it runs: the
+// process listing chosen at start, the scan itself, and what follows a scan
+// that changed the tree.
 
+#include "core/Exceptions.h"
 #include "launcher/Main.h"
+#include "launcher/PSAPIInit.h"
+#include "ui/Application.h"
+#include "ui/Dialogs.h"
 
 namespace kalvort {
 
+namespace {
+
+// The scans' decisions on the paths of programs that keep running.
+TAcceptedPaths& AcceptedPaths() {
+    static TAcceptedPaths paths;
+    return paths;
+}
+
+}  // namespace
+
 void TKalvortMain::Timer1Timer() {
-    if (WindowState() == TWindowState::wsMinimized) {
+    FMainTick.Tick();
+}
+
+TMainTickSteps TKalvortMain::MainTickSteps() {
+    TMainTickSteps steps;
+    steps.HideMinimized = [this] {
+        if (WindowState() != TWindowState::wsMinimized) return;
         ListView1.SetTabStop(false);
         TreeView1.SetTabStop(false);
         SetVisible(false);
         SetWindowState(TWindowState::wsNormal);
+    };
+    steps.MenuShowing = [] { return MenuShowing; };
+    steps.ScanBlocked = [this] { return FDragging || FCutPending; };
+    steps.Scan = [this] { WatchApplications(); };
+    steps.WatchInterval = [this] { return FWatchAppInterval; };
+    steps.AutoChanged = [this] { return FRoot && FRoot->AutoChanged(); };
+    steps.RefreshListView = [this] { FRoot->RefreshListView(); };
+    steps.SaveDataFile = [this] { SaveService.Execute(); };
+    steps.MenuChanged = [this] { return FRoot && FRoot->MenuChanged(); };
+    steps.BuildMenu = [this] { FRoot->BuildMenu(*FLauncherMenu); };
+    // The chasing mouse and the shake gesture step here once they exist.
+    steps.GetEmptyIcon = [this] { GetEmptyIconExecute(); };
+    steps.ShowError = [](const std::string& message) { Application().ShowException(message); };
+    return steps;
+}
+
+void TKalvortMain::LoadProcessListing() {
+    if (!FIsNT) return;
+    try {
+        LoadPSAPI();
+    } catch (const Exception& e) {
+        // Watching goes on through the snapshot.
+        MessageDlg(std::string(e.what()) + "アプリケーション監視機能が使えません。" + "PSAPI.DLLがあるか、" +
+                       "最新版かどうかを確認して再起動してください。",
+                   TMsgDlgType::mtError, mbOK);
     }
+}
+
+void TKalvortMain::WatchApplications() {
+    if (FIsNT && PSAPILoaded())
+        WatchApplicationsPSAPI();
+    else
+        WatchApplicationsToolHelp();
+}
+
+void TKalvortMain::WatchApplicationsPSAPI() {
+    if (!FUseWatchApp || !FRoot) return;
+    TPSAPIProcessList processes;
+    ScanRunningPrograms(*FRoot, processes, WatchSystem(), FNotWatchNetwortApp, &AcceptedPaths());
+}
+
+void TKalvortMain::WatchApplicationsToolHelp() {
+    if (!FUseWatchApp || !FRoot) return;
+    TToolHelpProcessList processes;
+    ScanRunningPrograms(*FRoot, processes, WatchSystem(), FNotWatchNetwortApp, &AcceptedPaths());
 }
 
 }  // namespace kalvort

@@ -1,6 +1,8 @@
 #include "ui/Menus.h"
 
+#include <algorithm>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "core/MenuModel.h"
@@ -250,6 +252,19 @@ HWND TPopupMenu::Window() {
                                Application().Handle(), nullptr, wc.hInstance, nullptr);
     }();
     return window;
+}
+
+TPopupMenu::~TPopupMenu() {
+    for (IFreeNotification* client : std::exchange(freeNotifications_, {})) client->MenuFreed(this);
+}
+
+void TPopupMenu::FreeNotification(IFreeNotification* client) {
+    if (std::find(freeNotifications_.begin(), freeNotifications_.end(), client) == freeNotifications_.end())
+        freeNotifications_.push_back(client);
+}
+
+void TPopupMenu::RemoveFreeNotification(IFreeNotification* client) {
+    std::erase(freeNotifications_, client);
 }
 
 void TPopupMenu::Popup(int x, int y) {

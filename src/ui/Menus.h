@@ -93,7 +93,7 @@ private:
 class TPopupMenu {
 public:
     TPopupMenu() = default;
-    virtual ~TPopupMenu() = default;
+    virtual ~TPopupMenu();
     TPopupMenu(const TPopupMenu&) = delete;
     TPopupMenu& operator=(const TPopupMenu&) = delete;
 
@@ -104,6 +104,20 @@ public:
     virtual void Popup(int x, int y);
     // The hidden window that owns every pop-up menu of the program.
     static HWND Window();
+
+    // Those that keep a pointer to the menu hear when it is freed.
+    class IFreeNotification {
+    public:
+        virtual void MenuFreed(TPopupMenu* menu) = 0;
+
+    protected:
+        ~IFreeNotification() = default;
+    };
+    void FreeNotification(IFreeNotification* client);
+    void RemoveFreeNotification(IFreeNotification* client);
+
+private:
+    std::vector<IFreeNotification*> freeNotifications_;
 };
 
 }  // namespace kalvort

@@ -122,9 +122,7 @@ protected:
     void SetUp() override {
         LauncherTest::SetUp();
         file_ = DataFileName(*folder);
-        // No scan may add the programs that run.
-        DWORD off = 0;
-        WriteRegistryValue(kProductKey, L"UseWatchApp", REG_DWORD, &off, sizeof off);
+        SetWatching(false);
     }
 
     std::wstring file_;

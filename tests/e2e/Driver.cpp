@@ -313,4 +313,16 @@ std::vector<HWND> WindowsOfClass(const wchar_t* className) {
     return FindWindows(0, className, false);
 }
 
+HWND WaitForShownWindow(const wchar_t* className, DWORD timeoutMs) {
+    HWND shown = nullptr;
+    WaitFor(
+        [&] {
+            auto windows = WindowsOfClass(className);
+            shown = windows.empty() || !IsWindowVisible(windows.front()) ? nullptr : windows.front();
+            return shown != nullptr;
+        },
+        timeoutMs);
+    return shown;
+}
+
 }  // namespace kalvort::e2e

@@ -104,5 +104,7 @@ constexpr wchar_t kFilterKey[] = L"Software\\Moxen\\Kalvort\\Filter";
 bool MutexExists(const wchar_t* name = L"hKalvort for Windows");
 // Top-level windows of a class, in every process of the session.
 std::vector<HWND> WindowsOfClass(const wchar_t* className);
+// The first visible top-level window of a class once there is one, or null.
+HWND WaitForShownWindow(const wchar_t* className, DWORD timeoutMs = 5000);
 
 }  // namespace kalvort::e2e

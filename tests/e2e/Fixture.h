@@ -29,6 +29,13 @@ protected:
         DeleteRegistryKey(kProductKey);
     }
 
+    // Application watching for the next start; off, no scan adds the
+    // programs a test runs.
+    static void SetWatching(bool on) {
+        const DWORD value = on ? 1 : 0;
+        WriteRegistryValue(kProductKey, L"UseWatchApp", REG_DWORD, &value, sizeof value);
+    }
+
     std::unique_ptr<ScratchFolder> folder;
     std::unique_ptr<Launcher> kalvort;
 };

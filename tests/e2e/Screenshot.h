@@ -1,7 +1,7 @@
 #pragma once
 // A picture of part of the screen, taken from inside a test: the desktop's
-// pixels copied into a DIB and written as a 24-bit BMP file, kept in the
-// build folder as an artefact to look at.
+// pixels copied into a DIB and written as a PNG file, kept in the build
+// folder as an artefact to look at.
 
 #include <windows.h>
 
@@ -45,26 +45,56 @@ public:
         return static_cast<int>(seen.size());
     }
 
-    bool SaveBmp(const std::wstring& path) const {
-        BITMAPINFO info = Info();
-        info.bmiHeader.biHeight = height_;  // the file holds the rows bottom-up
-        BITMAPFILEHEADER file{};
-        file.bfType = 0x4D42;
-        file.bfOffBits = sizeof file + sizeof info.bmiHeader;
-        file.bfSize = file.bfOffBits + static_cast<DWORD>(pixels_.size());
-        std::vector<std::uint8_t> bytes(sizeof file + sizeof info.bmiHeader);
-        memcpy(bytes.data(), &file, sizeof file);
-        memcpy(bytes.data() + sizeof file, &info.bmiHeader, sizeof info.bmiHeader);
-        for (int y = height_ - 1; y >= 0; --y) {
-            auto row = pixels_.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(y) * Stride());
-            bytes.insert(bytes.end(), row, row + static_cast<std::ptrdiff_t>(Stride()));
+    // Writes the picture as a PNG file: 8-bit RGB rows, kept in stored
+    // (uncompressed) deflate blocks, which any viewer reads.
+    bool SavePng(const std::wstring& path) const {
+        std::vector<std::uint8_t> raw;
+        raw.reserve(static_cast<size_t>(height_) * (static_cast<size_t>(width_) * 3 + 1));
+        for (int y = 0; y < height_; ++y) {
+            raw.push_back(0);  // filter: none
+            const std::uint8_t* row = &pixels_[static_cast<size_t>(y) * Stride()];
+            for (int x = 0; x < width_; ++x) {
+                raw.push_back(row[x * 3 + 2]);
+                raw.push_back(row[x * 3 + 1]);
+                raw.push_back(row[x * 3]);
+            }
         }
+        std::vector<std::uint8_t> zlib{0x78, 0x01};
+        for (size_t at = 0; at == 0 || at < raw.size();) {
+            const size_t size = std::min<size_t>(raw.size() - at, 65535);
+            const bool last = at + size == raw.size();
+            zlib.push_back(last ? 1 : 0);
+            zlib.push_back(static_cast<std::uint8_t>(size));
+            zlib.push_back(static_cast<std::uint8_t>(size >> 8));
+            zlib.push_back(static_cast<std::uint8_t>(~size));
+            zlib.push_back(static_cast<std::uint8_t>(~size >> 8));
+            zlib.insert(zlib.end(), raw.begin() + static_cast<std::ptrdiff_t>(at),
+                        raw.begin() + static_cast<std::ptrdiff_t>(at + size));
+            at += size;
+            if (last) break;
+        }
+        std::uint32_t a = 1, b = 0;
+        for (std::uint8_t c : raw) {
+            a = (a + c) % 65521;
+            b = (b + a) % 65521;
+        }
+        PutBigEndian(zlib, (b << 16) | a);
+
+        std::vector<std::uint8_t> file{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+        std::vector<std::uint8_t> header;
+        PutBigEndian(header, static_cast<std::uint32_t>(width_));
+        PutBigEndian(header, static_cast<std::uint32_t>(height_));
+        header.insert(header.end(), {8, 2, 0, 0, 0});  // 8 bits, RGB, deflate, no interlace
+        PutChunk(file, "IHDR", header);
+        PutChunk(file, "IDAT", zlib);
+        PutChunk(file, "IEND", {});
+
         HANDLE out = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
         if (out == INVALID_HANDLE_VALUE) return false;
         DWORD written = 0;
-        BOOL ok = WriteFile(out, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+        BOOL ok = WriteFile(out, file.data(), static_cast<DWORD>(file.size()), &written, nullptr);
         CloseHandle(out);
-        return ok && written == bytes.size();
+        return ok && written == file.size();
     }
 
 private:
@@ -84,6 +114,21 @@ private:
         DeleteObject(bitmap);
         DeleteDC(memory);
         ReleaseDC(window, source);
+    }
+    static void PutBigEndian(std::vector<std::uint8_t>& out, std::uint32_t value) {
+        for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
+    }
+    static void PutChunk(std::vector<std::uint8_t>& out, const char (&type)[5], const std::vector<std::uint8_t>& data) {
+        PutBigEndian(out, static_cast<std::uint32_t>(data.size()));
+        const size_t from = out.size();
+        out.insert(out.end(), type, type + 4);
+        out.insert(out.end(), data.begin(), data.end());
+        std::uint32_t crc = 0xFFFFFFFFu;
+        for (size_t i = from; i < out.size(); ++i) {
+            crc ^= out[i];
+            for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+        PutBigEndian(out, ~crc);
     }
     static RECT WindowRect(HWND window) {
         RECT rect{};

@@ -113,7 +113,7 @@ TEST_F(Settings, ARunStoresEverySettingWithItsNameTypeAndDefault) {
         }
     }
     EXPECT_EQ(ReadRegistryValue(kProductKey, L"BackupDate")->data.size(), 8u);
-    EXPECT_EQ(StoredString(L"RELEASE"), L"r.1.0.0 Build 1");
+    EXPECT_EQ(StoredString(L"RELEASE"), KALVORT_VERSION_TEXT);
     EXPECT_EQ(StoredString(L"Path"), folder->Path());
     EXPECT_EQ(StoredString(L"DataFileName"), folder->Path() + UserName() + L".dat");
     EXPECT_EQ(StoredString(L"ExplorerOption"), L"");
@@ -209,7 +209,7 @@ TEST_F(Settings, ARestartReadsEverySettingBack) {
     ASSERT_TRUE(kalvort->Start());
     ASSERT_TRUE(kalvort->WaitHidden());
     // Rewritten at the start, before the first save.
-    EXPECT_EQ(StoredString(L"RELEASE"), L"r.1.0.0 Build 1");
+    EXPECT_EQ(StoredString(L"RELEASE"), KALVORT_VERSION_TEXT);
     EXPECT_EQ(StoredString(L"Path"), folder->Path());
     EXPECT_TRUE(kalvort->Dialogs().empty());
     ASSERT_TRUE(kalvort->Exit());

@@ -167,12 +167,8 @@ TEST_F(StartUp, QueryBeforeLogoffSavesAndAgreesWithoutClosing) {
 TEST_F(StartUp, VersionBoxShowsTheProgramsVersion) {
     ASSERT_TRUE(kalvort->Start());
     ASSERT_TRUE(kalvort->ChooseMainMenu(L'h', L'a'));
-    HWND box = nullptr;
-    ASSERT_TRUE(WaitFor([&] {
-        auto boxes = WindowsOfClass(L"TAboutForm");
-        box = boxes.empty() || !IsWindowVisible(boxes.front()) ? nullptr : boxes.front();
-        return box != nullptr;
-    }));
+    HWND box = WaitForShownWindow(L"TAboutForm");
+    ASSERT_TRUE(box);
     wchar_t caption[64] = {};
     GetWindowTextW(box, caption, 64);
     EXPECT_STREQ(caption, L"バージョン情報");
@@ -183,7 +179,7 @@ TEST_F(StartUp, VersionBoxShowsTheProgramsVersion) {
         texts += std::wstring(text) + L"|";
     }
     EXPECT_NE(texts.find(L"|カルボト for Windows|"), std::wstring::npos) << texts;
-    EXPECT_NE(texts.find(L"|r." KALVORT_VERSION_TEXT L"|"), std::wstring::npos) << texts;
+    EXPECT_NE(texts.find(L"|" KALVORT_VERSION_TEXT L"|"), std::wstring::npos) << texts;
     EXPECT_FALSE(IsWindowEnabled(kalvort->MainWindow())) << "the box is modal";
 
     PostMessageW(box, WM_COMMAND, IDOK, 0);

@@ -137,9 +137,7 @@ class Views : public LauncherTest {
 protected:
     void SetUp() override {
         LauncherTest::SetUp();
-        // No scan may add the programs that run.
-        DWORD off = 0;
-        WriteRegistryValue(kProductKey, L"UseWatchApp", REG_DWORD, &off, sizeof off);
+        SetWatching(false);
         WriteFileBytes(DataFileName(*folder), DataFile());
     }
 };
@@ -199,7 +197,7 @@ TEST_F(Views, TheWindowShowsTheTreeOfItsDataFileWithChecksAndIcons) {
     GetWindowRect(main, &window);
     Screenshot shot(window);
     ASSERT_TRUE(shot.Copied());
-    EXPECT_TRUE(shot.SaveBmp(BinFolder() + L"views-e2e-main-window.bmp"));
+    EXPECT_TRUE(shot.SavePng(BinFolder() + L"views-e2e-main-window.png"));
     RECT icon{LVIR_ICON, 0, 0, 0};
     remote.Put(icon);
     SendMessageW(list, LVM_GETITEMRECT, 2, reinterpret_cast<LPARAM>(remote.Base()));

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -19,6 +18,7 @@
 #include "core/FileSystem.h"
 #include "core/Shell.h"
 #include "core/Views.h"
+#include "e2e/Screenshot.h"
 #include "launcher/LauncherMenu.h"
 #include "launcher/MenuDriver.h"
 #include "ui/Application.h"
@@ -141,48 +141,6 @@ std::wstring BinFolder() {
     wchar_t path[MAX_PATH * 2];
     std::wstring self(path, GetModuleFileNameW(nullptr, path, MAX_PATH * 2));
     return self.substr(0, self.find_last_of(L'\\') + 1);
-}
-
-// A PNG of the 32-bit pixels (stored deflate blocks: no compressor needed).
-void WritePng(const std::wstring& path, int width, int height, const std::uint32_t* pixels) {
-    auto crc32 = [](const std::string& data) {
-        std::uint32_t crc = 0xFFFFFFFFu;
-        for (unsigned char byte : data) {
-            crc ^= byte;
-            for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-        }
-        return crc ^ 0xFFFFFFFFu;
-    };
-    auto be32 = [](std::uint32_t v) {
-        return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
-    };
-    auto chunk = [&](const char* type, const std::string& data) {
-        std::string body = type + data;
-        return be32(static_cast<std::uint32_t>(data.size())) + body + be32(crc32(body));
-    };
-    std::string raw;
-    for (int y = 0; y < height; ++y) {
-        raw += '\0';
-        for (int x = 0; x < width; ++x) {
-            std::uint32_t p = pixels[y * width + x];
-            raw += {char(p >> 16), char(p >> 8), char(p)};
-        }
-    }
-    std::string zlib = "\x78\x01";
-    std::uint32_t a = 1, b = 0;
-    for (unsigned char c : raw) a = (a + c) % 65521, b = (b + a) % 65521;
-    for (size_t at = 0; at < raw.size() || at == 0; at += 65535) {
-        size_t n = std::min<size_t>(65535, raw.size() - at);
-        zlib += char(at + n >= raw.size() ? 1 : 0);
-        zlib += {char(n), char(n >> 8), char(~n), char(~n >> 8)};
-        zlib += raw.substr(at, n);
-        if (raw.empty()) break;
-    }
-    zlib += be32((b << 16) | a);
-    std::string header = be32(static_cast<std::uint32_t>(width)) + be32(static_cast<std::uint32_t>(height)) +
-                         std::string("\x08\x02\x00\x00\x00", 5);
-    std::ofstream out(path.c_str(), std::ios::binary);
-    out << "\x89PNG\r\n\x1a\n" << chunk("IHDR", header) << chunk("IDAT", zlib) << chunk("IEND", "");
 }
 
 void SetOwn(TExecItem& item, TColor back, TColor selectedBack, TColor font, TColor selectedFont) {
@@ -508,7 +466,8 @@ TEST_F(MenuFixture, MnemonicKeysAreAnsweredFromTheCaptions) {
 
 // ---------------------------------------------------------- the real pop-up
 
-// The union of the open menus' rectangles, widened a little, as a PNG.
+// The union of the open menus' rectangles, widened a little, as a PNG;
+// MenuPixels counts the pixels of colour Probe in it.
 bool Screenshot(const std::vector<HWND>& menus, const std::wstring& path, int& menuPixels, COLORREF probe) {
     RECT area{};
     for (HWND menu : menus) {
@@ -518,14 +477,11 @@ bool Screenshot(const std::vector<HWND>& menus, const std::wstring& path, int& m
     }
     InflateRect(&area, 12, 12);
     area.left = std::max(0L, area.left), area.top = std::max(0L, area.top);
-    const int width = area.right - area.left, height = area.bottom - area.top;
-    Dib shot(width, height);
-    HDC screen = GetDC(nullptr);
-    BOOL copied = BitBlt(shot.Dc(), 0, 0, width, height, screen, area.left, area.top, SRCCOPY);
-    ReleaseDC(nullptr, screen);
-    menuPixels = shot.Count(probe, 0, 0, width, height);
-    WritePng(path, width, height, shot.Bits());
-    return copied != FALSE;
+    e2e::Screenshot shot(area);
+    menuPixels = 0;
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x) menuPixels += shot.At(x, y) == probe;
+    return shot.Copied() && shot.SavePng(path);
 }
 
 TEST_F(MenuFixture, ARealPopupDrawsItsRowsAndRunsTheLauncherChosenByItsKeys) {

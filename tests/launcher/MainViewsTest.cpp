@@ -262,8 +262,8 @@ TEST_F(MainViewsTest, APictureOfTheWindowShowsTheTreeTheChecksAndTheIcons) {
 
     e2e::Screenshot shot(main->Handle());
     ASSERT_TRUE(shot.Copied());
-    const std::wstring path = BinFolder() + L"views-main-window.bmp";
-    EXPECT_TRUE(shot.SaveBmp(path));
+    const std::wstring path = BinFolder() + L"views-main-window.png";
+    EXPECT_TRUE(shot.SavePng(path));
     RecordProperty("screenshot", Narrow(path));
 
     // The icon of notepad's row is drawn: many colours where it stands.

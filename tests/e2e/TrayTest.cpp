@@ -1,0 +1,389 @@
+// The tray icon, the hotkey and the menus they open, seen from outside: the
+// real Kalvort.exe with a data file written here, its icon asked after
+// through the shell, its callback window pressed on, its hotkey typed with
+// SendInput, and a launcher of the menu starting a recording program. A
+// picture of the launcher menu is kept in the build folder.
+
+#include <windows.h>
+// After windows.h, whose types it uses.
+#include <shellapi.h>
+
+#include <fstream>
+#include <functional>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "e2e/DataFiles.h"
+#include "e2e/Fixture.h"
+#include "e2e/Screenshot.h"
+#include "e2e/Utf8.h"
+
+namespace kalvort::e2e {
+namespace {
+
+constexpr UINT kTrayNotify = WM_USER + 0x66;
+
+
+// The tray's icon 1 of Window is in the notification area: the shell
+// modifies only an icon it has.
+bool IconShown(HWND window) {
+    NOTIFYICONDATAW data{};
+    data.cbSize = NOTIFYICONDATAW_V1_SIZE;
+    data.hWnd = window;
+    data.uID = 1;
+    return Shell_NotifyIconW(NIM_MODIFY, &data) != FALSE;
+}
+
+// Takes the icon away, as a shell that is made anew does.
+void ForgetIcon(HWND window) {
+    NOTIFYICONDATAW data{};
+    data.cbSize = NOTIFYICONDATAW_V1_SIZE;
+    data.hWnd = window;
+    data.uID = 1;
+    Shell_NotifyIconW(NIM_DELETE, &data);
+}
+
+// The test's own windows answer the messages the launcher sends them (a
+// change of the foreground sends some) while the test waits.
+void Pump() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+}
+
+bool WaitPumping(const std::function<bool()>& condition, DWORD timeoutMs = 5000) {
+    return WaitFor(
+        [&] {
+            Pump();
+            return condition();
+        },
+        timeoutMs);
+}
+
+BOOL CALLBACK CollectMenu(HWND wnd, LPARAM param) {
+    auto* found = reinterpret_cast<std::pair<DWORD, HWND>*>(param);
+    DWORD process = 0;
+    GetWindowThreadProcessId(wnd, &process);
+    wchar_t name[16] = {};
+    if (process == found->first && IsWindowVisible(wnd) && GetClassNameW(wnd, name, 16) &&
+        std::wstring(name) == L"#32768") {
+        found->second = wnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The open menu window of the process, waited for.
+HWND WaitForMenu(DWORD processId, DWORD timeoutMs = 5000) {
+    std::pair<DWORD, HWND> found{processId, nullptr};
+    WaitPumping(
+        [&] {
+            found.second = nullptr;
+            EnumWindows(CollectMenu, reinterpret_cast<LPARAM>(&found));
+            return found.second != nullptr;
+        },
+        timeoutMs);
+    return found.second;
+}
+
+bool MenuClosed(DWORD processId, DWORD timeoutMs = 5000) {
+    return WaitPumping(
+        [&] {
+            std::pair<DWORD, HWND> found{processId, nullptr};
+            EnumWindows(CollectMenu, reinterpret_cast<LPARAM>(&found));
+            return found.second == nullptr;
+        },
+        timeoutMs);
+}
+
+// A window for a failure message: its class and whose it is.
+std::string Describe(HWND window) {
+    if (!window) return "none";
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    return Utf8(name) +
+           (process == GetCurrentProcessId() ? " of the test" : " of process " + std::to_string(process));
+}
+
+// How many images lie one below the other in Column: runs of pixel rows
+// that are not all of one colour.
+int ImageRows(const Screenshot& shot, const RECT& column) {
+    int runs = 0;
+    bool inRun = false;
+    for (int y = column.top; y < column.bottom; ++y) {
+        bool drawn = shot.Colours({column.left, y, column.right, y + 1}) > 1;
+        if (drawn && !inRun) ++runs;
+        inRun = drawn;
+    }
+    return runs;
+}
+
+// Real key strokes, as the keyboard gives them.
+void Keys(std::initializer_list<std::pair<WORD, bool>> strokes) {
+    std::vector<INPUT> inputs;
+    for (auto [key, down] : strokes) {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = key;
+        input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC));
+        input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
+        inputs.push_back(input);
+    }
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+void Press(WORD key) {
+    Keys({{key, true}, {key, false}});
+}
+
+// A window of the test itself, in front and focused, as the user's work.
+class UsersWindow {
+public:
+    UsersWindow() {
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = DefWindowProcW;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.lpszClassName = L"KalvortTrayTestWindow";
+        RegisterClassW(&wc);
+        window_ = CreateWindowExW(0, wc.lpszClassName, L"作業中", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 700, 500,
+                                  300, 200, nullptr, nullptr, wc.hInstance, nullptr);
+        Activate();
+    }
+    ~UsersWindow() { DestroyWindow(window_); }
+    UsersWindow(const UsersWindow&) = delete;
+    UsersWindow& operator=(const UsersWindow&) = delete;
+
+    void Activate() {
+        SetForegroundWindow(window_);
+        SetFocus(window_);
+        Pump();
+    }
+    bool InFrontAndFocused() {
+        Pump();
+        return GetForegroundWindow() == window_ && GetFocus() == window_;
+    }
+
+private:
+    HWND window_;
+};
+
+class Tray : public LauncherTest {
+protected:
+    void SetUp() override {
+        LauncherTest::SetUp();
+        SetWatching(false);
+        program_ = *folder / L"記録する.exe";
+        record_ = *folder / L"記録する.txt";
+        work_ = *folder / L"作業フォルダ";
+        ASSERT_TRUE(CopyFileW((BinFolder() + L"record_args.exe").c_str(), program_.c_str(), FALSE));
+        CreateDirectoryW(work_.c_str(), nullptr);
+        // A group first, then the launchers of the top level: the recording
+        // program is the second row.
+        Lines children = GroupLines(L"FOLDER", L"ツール", true,
+                                    LauncherLines(L"LAUNCHER", L"メモ帳", L"C:\\windows\\notepad.exe", true));
+        Append(children, LauncherLines(L"LAUNCHER", L"記録する(&K)", program_, true, kParameters, work_));
+        Append(children, FolderLauncherLines(L"Windows フォルダ", L"C:\\windows", true));
+        Append(children, LauncherLines(L"LAUNCHERURL", L"予定表", L"http://example.jp/予定", true));
+        Append(children, LauncherLines(L"LAUNCHER", L"見えない", L"C:\\windows\\notepad.exe", false));
+        Append(children, GroupLines(L"RECYCLEDFOLDER", L"ゴミ入れ", false, {}));
+        WriteFileBytes(DataFileName(*folder), AnsiBytes(RootLines(children)));
+    }
+
+    void StartHidden() {
+        ASSERT_TRUE(kalvort->Start());
+        ASSERT_TRUE(WaitForNotifyWindow());
+        ASSERT_TRUE(kalvort->WaitHidden());
+    }
+
+    // The tray's callback window, a child of the main window made at the first showing.
+    bool WaitForNotifyWindow() {
+        return WaitFor([&] {
+            notify_ = FindWindowExW(kalvort->MainWindow(), nullptr, L"TNotifyWindow", nullptr);
+            return notify_ != nullptr;
+        });
+    }
+
+    // What the recording program wrote: its command line and its folder.
+    std::optional<std::pair<std::string, std::string>> WaitForRecord() {
+        if (!WaitPumping([&] { return GetFileAttributesW(record_.c_str()) != INVALID_FILE_ATTRIBUTES; },
+                         10000))
+            return std::nullopt;
+        std::ifstream in(record_.c_str(), std::ios::binary);
+        std::pair<std::string, std::string> lines;
+        std::getline(in, lines.first);
+        std::getline(in, lines.second);
+        return lines;
+    }
+
+    static constexpr const wchar_t* kParameters = L"一 \"二 三\"";
+    std::wstring program_, record_, work_;
+    HWND notify_ = nullptr;
+};
+
+TEST_F(Tray, TheIconIsAddedAtStartAndAddedAgainForANewNotificationArea) {
+    StartHidden();
+    EXPECT_TRUE(WaitFor([&] { return IconShown(notify_); }));
+
+    // A broadcast reaches the main window, which hands it to the tray.
+    ForgetIcon(notify_);
+    ASSERT_FALSE(IconShown(notify_));
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(HWND_BROADCAST, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0, SMTO_ABORTIFHUNG,
+                        5000, &result);
+    EXPECT_TRUE(WaitFor([&] { return IconShown(notify_); }));
+
+    // Sent to the callback window itself.
+    ForgetIcon(notify_);
+    SendMessageW(notify_, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
+    EXPECT_TRUE(IconShown(notify_));
+
+    // The exit takes the icon away.
+    ASSERT_TRUE(kalvort->Exit());
+    EXPECT_FALSE(IconShown(notify_));
+    EXPECT_TRUE(kalvort->Dialogs().empty());
+}
+
+TEST_F(Tray, WithTheTraySettingOffTheIconIsNotShown) {
+    DWORD off = 0;
+    WriteRegistryValue(kProductKey, L"DispRegisterIcon", REG_DWORD, &off, sizeof off);
+    StartHidden();
+    WaitPumping([] { return false; }, 300);
+    EXPECT_FALSE(IconShown(notify_));
+    // Not even a new notification area brings it.
+    SendMessageW(notify_, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
+    EXPECT_FALSE(IconShown(notify_));
+    EXPECT_TRUE(kalvort->Dialogs().empty());
+}
+
+TEST_F(Tray, ALeftPressOpensTheLauncherMenuAtTheCursorAndARowStartsItsProgram) {
+    StartHidden();
+    UsersWindow users;
+    SetCursorPos(400, 300);
+    PostMessageW(notify_, kTrayNotify, 1, WM_LBUTTONDOWN);
+    HWND menu = WaitForMenu(kalvort->ProcessId());
+    ASSERT_NE(menu, nullptr) << "no launcher menu";
+    WaitPumping([] { return false; }, 300);  // let it paint
+    RECT rect;
+    GetWindowRect(menu, &rect);
+    EXPECT_EQ(rect.left, 400);
+    EXPECT_EQ(rect.top, 300);
+
+    Screenshot shot(rect);
+    ASSERT_TRUE(shot.Copied());
+    EXPECT_TRUE(shot.SavePng(BinFolder() + L"tray-e2e-launcher-menu.png"));
+    // Four rows, each with its image: the group, then the three ticked
+    // launchers (the unticked launcher and the unticked bin are left out).
+    RECT column{rect.left + 3, rect.top + 2, rect.left + 19, rect.bottom - 2};
+    EXPECT_EQ(ImageRows(shot, column), 4);
+    // The captions in the text area.
+    RECT text{rect.left + 24, rect.top + 2, rect.right - 12, rect.bottom - 2};
+    EXPECT_GE(shot.Colours(text), 2);
+
+    // The second row is the recording program.
+    Press(VK_DOWN);
+    Press(VK_DOWN);
+    Press(VK_RETURN);
+    EXPECT_TRUE(MenuClosed(kalvort->ProcessId()));
+    auto record = WaitForRecord();
+    ASSERT_TRUE(record) << "the program did not start";
+    const std::string parameters = Utf8(kParameters);
+    ASSERT_GE(record->first.size(), parameters.size());
+    EXPECT_EQ(record->first.substr(record->first.size() - parameters.size()), parameters) << record->first;
+    EXPECT_NE(record->first.find(Utf8(L"記録する.exe")), std::string::npos) << record->first;
+    EXPECT_EQ(record->second, Utf8(work_));
+    EXPECT_TRUE(kalvort->Dialogs().empty());
+}
+
+TEST_F(Tray, TheHotkeyOpensTheMenuAtItsFixedPlaceAndGivesTheFocusBack) {
+    DWORD on = 1, x = 300, y = 200;
+    WriteRegistryValue(kProductKey, L"FixMenuPos", REG_DWORD, &on, sizeof on);
+    WriteRegistryValue(kProductKey, L"MenuXPos", REG_DWORD, &x, sizeof x);
+    WriteRegistryValue(kProductKey, L"MenuYPos", REG_DWORD, &y, sizeof y);
+    StartHidden();
+    UsersWindow users;
+    ASSERT_TRUE(users.InFrontAndFocused());
+
+    Keys({{VK_SHIFT, true}, {VK_ESCAPE, true}, {VK_ESCAPE, false}, {VK_SHIFT, false}});
+    HWND menu = WaitForMenu(kalvort->ProcessId());
+    ASSERT_NE(menu, nullptr) << "Shift+Esc opened no menu";
+    RECT rect;
+    GetWindowRect(menu, &rect);
+    EXPECT_EQ(rect.left, 300);
+    EXPECT_EQ(rect.top, 200);
+
+    // Another hotkey brings the open menu forward and opens no second one.
+    PostMessageW(kalvort->MainWindow(), WM_HOTKEY, 0, 0);
+    WaitPumping([] { return false; }, 300);
+    EXPECT_EQ(WaitForMenu(kalvort->ProcessId()), menu);
+
+    Press(VK_ESCAPE);
+    EXPECT_TRUE(MenuClosed(kalvort->ProcessId()));
+    EXPECT_TRUE(WaitPumping([&] { return users.InFrontAndFocused(); }))
+        << "the window in front before the hotkey gets the focus back; in front: "
+        << Describe(GetForegroundWindow());
+    EXPECT_TRUE(kalvort->Dialogs().empty());
+}
+
+TEST_F(Tray, TheRightButtonOpensTheSystemMenuWhoseFirstItemShowsTheMainWindow) {
+    StartHidden();
+    UsersWindow users;
+    PostMessageW(notify_, kTrayNotify, 1, WM_RBUTTONDOWN);
+    HWND menu = WaitForMenu(kalvort->ProcessId());
+    ASSERT_NE(menu, nullptr) << "no system menu";
+    WaitPumping([] { return false; }, 300);
+    RECT rect;
+    GetWindowRect(menu, &rect);
+    Screenshot(rect).SavePng(BinFolder() + L"tray-e2e-system-menu.png");
+    // "カルボトのメイン画面(&P)"
+    Press('P');
+    EXPECT_TRUE(MenuClosed(kalvort->ProcessId()));
+    EXPECT_TRUE(kalvort->WaitShown());
+    EXPECT_TRUE(kalvort->Dialogs().empty());
+}
+
+TEST_F(Tray, UnderTheVersionBoxTheSystemMenusExitBringsTheBoxForward) {
+    ASSERT_TRUE(kalvort->Start());
+    ASSERT_TRUE(kalvort->ChooseMainMenu(L'h', L'a'));
+    HWND box = WaitForShownWindow(L"TAboutForm");
+    ASSERT_TRUE(box);
+
+    // The hotkey's request for the system menu, then its last item.
+    PostMessageW(kalvort->MainWindow(), WM_HOTKEY, 1, 0);
+    ASSERT_NE(WaitForMenu(kalvort->ProcessId()), nullptr);
+    Press('X');
+    EXPECT_TRUE(MenuClosed(kalvort->ProcessId()));
+    WaitPumping([] { return false; }, 500);
+    EXPECT_TRUE(kalvort->Running()) << "no exit under an open dialog";
+    EXPECT_TRUE(IsWindowVisible(box));
+    EXPECT_EQ(GetForegroundWindow(), box);
+
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(WaitFor([&] { return WindowsOfClass(L"TAboutForm").empty(); }));
+}
+
+TEST_F(Tray, AHotkeyThatAnotherProgramHoldsIsReportedAndTheProgramGoesOn) {
+    ASSERT_TRUE(RegisterHotKey(nullptr, 1, MOD_SHIFT, VK_ESCAPE));
+    ASSERT_TRUE(kalvort->Start());
+    HWND box = nullptr;
+    EXPECT_TRUE(WaitFor([&] {
+        auto dialogs = kalvort->Dialogs();
+        box = dialogs.empty() ? nullptr : dialogs.front();
+        return box != nullptr;
+    }));
+    if (box) {
+        EXPECT_NE(Launcher::DialogText(box).find(L"ホットキーを登録できませんでした。"), std::wstring::npos)
+            << Utf8(Launcher::DialogText(box));
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+    }
+    UnregisterHotKey(nullptr, 1);
+    ASSERT_TRUE(WaitForNotifyWindow()) << "the start goes on";
+    EXPECT_TRUE(kalvort->WaitHidden());
+    EXPECT_TRUE(IconShown(notify_));
+    ASSERT_TRUE(kalvort->Exit());
+}
+
+}  // namespace
+}  // namespace kalvort::e2e

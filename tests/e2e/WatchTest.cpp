@@ -1,0 +1,292 @@
+// Application watching seen from outside: with watching on and a scan at
+// every tick, a program started in the scratch folder becomes a launcher at
+// the top level and the data file holds it; a launcher's starts are counted
+// and move it to the top; a program named SETUP.EXE is left alone; a broken
+// "PSAPI.DLL" beside the program is reported.
+
+#include <cwctype>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "e2e/DataFiles.h"
+#include "e2e/Fixture.h"
+
+namespace kalvort::e2e {
+namespace {
+
+// A copy of watch_target.exe under Name in Folder; it runs until it is
+// stopped, at the latest when the object goes.
+class Program {
+public:
+    Program(const ScratchFolder& folder, const std::wstring& name) : path_(folder / name) {
+        CopyFileW((BinFolder() + L"watch_target.exe").c_str(), path_.c_str(), FALSE);
+    }
+    ~Program() { Stop(); }
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    const std::wstring& Path() const { return path_; }
+
+    bool Start() {
+        Stop();
+        std::wstring line = Quoted(path_);
+        STARTUPINFOW si{};
+        si.cb = sizeof si;
+        PROCESS_INFORMATION pi{};
+        if (!CreateProcessW(path_.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                            &pi))
+            return false;
+        CloseHandle(pi.hThread);
+        process_ = pi.hProcess;
+        return true;
+    }
+    void Stop() {
+        if (!process_) return;
+        TerminateProcess(process_, 0);
+        WaitForSingleObject(process_, 5000);
+        CloseHandle(process_);
+        process_ = nullptr;
+    }
+
+private:
+    std::wstring path_;
+    HANDLE process_ = nullptr;
+};
+
+// The path as the watcher stores it: each component as the file system
+// reports it, the drive upper-cased.
+std::wstring StoredPath(const std::wstring& path) {
+    wchar_t buffer[4 * MAX_PATH];
+    DWORD n = GetLongPathNameW(path.c_str(), buffer, 4 * MAX_PATH);
+    std::wstring stored(buffer, n);
+    if (!stored.empty()) stored[0] = static_cast<wchar_t>(std::towupper(stored[0]));
+    return stored;
+}
+
+// One record of the data file: a group with its children, or a launcher.
+struct Node {
+    std::wstring tag;
+    std::wstring caption;
+    std::wstring file;
+    int count = 0;
+    std::vector<Node> children;
+
+    const Node* Launcher(const std::wstring& file) const {
+        for (const Node& child : children)
+            if (child.tag == L"[LAUNCHER]" && child.file == file) return &child;
+        return nullptr;
+    }
+    bool AnyFileEndsWith(const std::wstring& end) const {
+        for (const Node& child : children) {
+            const std::wstring& f = child.file;
+            if (f.size() >= end.size() &&
+                CompareStringOrdinal(f.c_str() + f.size() - end.size(), static_cast<int>(end.size()),
+                                     end.c_str(), static_cast<int>(end.size()), TRUE) == CSTR_EQUAL)
+                return true;
+            if (child.AnyFileEndsWith(end)) return true;
+        }
+        return false;
+    }
+};
+
+// Reads the record whose tag is at Lines[At]; answers the line after it.
+size_t ReadNode(const Lines& lines, size_t at, Node& node) {
+    node.tag = lines.at(at);
+    const std::wstring name = node.tag.substr(1, node.tag.size() - 2);
+    const std::wstring end = L"[/" + name + L"]";
+    node.caption = lines.at(at + 1);
+    size_t i = at + 1;
+    if (name.starts_with(L"LAUNCHER")) {
+        node.file = lines.at(at + 2);
+        if (name == L"LAUNCHER") node.count = std::stoi(lines.at(at + 5));
+        while (lines.at(i) != end) ++i;
+        return i + 1;
+    }
+    const std::wstring composite = L"[" + name + L"COMPOSITE]";
+    while (lines.at(i) != composite) ++i;
+    for (++i; lines.at(i) != end;) {
+        if (lines[i].empty() || lines[i][0] != L'[') {
+            ++i;
+            continue;
+        }
+        Node child;
+        i = ReadNode(lines, i, child);
+        node.children.push_back(std::move(child));
+    }
+    return i + 1;
+}
+
+// The data file's tree, or nothing while there is no whole file.
+std::optional<Node> ReadTree(const std::wstring& file) {
+    std::optional<std::string> bytes = ReadFileBytes(file);
+    if (!bytes || bytes->empty()) return std::nullopt;
+    int n = MultiByteToWideChar(932, 0, bytes->data(), static_cast<int>(bytes->size()), nullptr, 0);
+    std::wstring text(static_cast<size_t>(n), L'\0');
+    MultiByteToWideChar(932, 0, bytes->data(), static_cast<int>(bytes->size()), text.data(), n);
+    Lines lines;
+    for (size_t start = 0; start < text.size();) {
+        size_t stop = text.find(L"\r\n", start);
+        if (stop == std::wstring::npos) stop = text.size();
+        lines.push_back(text.substr(start, stop - start));
+        start = stop + 2;
+    }
+    try {
+        Node root;
+        ReadNode(lines, 0, root);
+        return root;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+class Watch : public LauncherTest {
+protected:
+    void SetUp() override {
+        LauncherTest::SetUp();
+        SetWatching(true);
+        const DWORD everyTick = 0;
+        WriteRegistryValue(kProductKey, L"WatchAppInterval", REG_DWORD, &everyTick, sizeof everyTick);
+        dataFile_ = DataFileName(*folder);
+    }
+
+    // Waits until the data file holds a tree for which Holds is true; the
+    // last tree read, or nothing.
+    template <class F>
+    std::optional<Node> WaitForTree(F holds, DWORD timeoutMs = 15000) {
+        std::optional<Node> tree;
+        WaitFor(
+            [&] {
+                tree = ReadTree(dataFile_);
+                return tree && holds(*tree);
+            },
+            timeoutMs);
+        return tree;
+    }
+    // Starts Witness and waits until the data file has its launcher: a scan
+    // has run since, and saved.
+    bool Witness(Program& witness) {
+        if (!witness.Start()) return false;
+        const std::wstring file = StoredPath(witness.Path());
+        auto tree = WaitForTree([&](const Node& root) { return root.Launcher(file) != nullptr; });
+        return tree && tree->Launcher(file);
+    }
+
+    std::wstring dataFile_;
+};
+
+TEST_F(Watch, ANewProgramBecomesALauncherAtTheTopLevelAndTheFileHoldsIt) {
+    ASSERT_TRUE(kalvort->Start());
+    ASSERT_TRUE(kalvort->WaitHidden());
+    Program target(*folder, L"WatchTarget.exe");
+    ASSERT_TRUE(target.Start());
+    const std::wstring file = StoredPath(target.Path());
+
+    auto tree = WaitForTree([&](const Node& root) { return root.Launcher(file) != nullptr; });
+    ASSERT_TRUE(tree && tree->Launcher(file)) << "no top-level launcher of " << testing::PrintToString(file);
+    const Node* launcher = tree->Launcher(file);
+    EXPECT_EQ(launcher->caption, L"WatchTarget");
+    EXPECT_EQ(launcher->count, 0) << "the start that made it is not counted";
+    EXPECT_TRUE(kalvort->Dialogs().empty());
+}
+
+TEST_F(Watch, EachStartIsCountedAndMovesTheLauncherAndItsGroupToTheTop) {
+    Program target(*folder, L"Target.exe");
+    const std::wstring file = StoredPath(target.Path());
+    // The root holds the bin and then the group ツール with Other and Target.
+    Lines tools = LauncherLines(L"LAUNCHER", L"Other", *folder / L"Other.exe", true);
+    Append(tools, LauncherLines(L"LAUNCHER", L"Target", file, true));
+    Lines children = GroupLines(L"RECYCLEDFOLDER", L"ゴミ入れ", false, {});
+    Append(children, GroupLines(L"FOLDER", L"ツール", true, tools));
+    WriteFileBytes(dataFile_, AnsiBytes(RootLines(children)));
+    ASSERT_TRUE(kalvort->Start());
+    ASSERT_TRUE(kalvort->WaitHidden());
+
+    // Target is the first child of the first group, with Count starts.
+    auto counted = [&](int count) {
+        return [count](const Node& root) {
+            if (root.children.empty() || root.children[0].caption != L"ツール") return false;
+            const Node& group = root.children[0];
+            return group.children.size() == 2 && group.children[0].caption == L"Target" &&
+                   group.children[0].count == count && group.children[1].caption == L"Other";
+        };
+    };
+    ASSERT_TRUE(target.Start());
+    auto tree = WaitForTree(counted(1));
+    ASSERT_TRUE(tree && counted(1)(*tree)) << "the first start";
+
+    target.Stop();
+    Program witness(*folder, L"Witness.exe");
+    ASSERT_TRUE(Witness(witness)) << "a scan after the program ended";
+    ASSERT_TRUE(target.Start());
+    tree = WaitForTree(counted(2));
+    EXPECT_TRUE(tree && counted(2)(*tree)) << "the second start";
+    EXPECT_TRUE(kalvort->Dialogs().empty());
+}
+
+TEST_F(Watch, AProgramNamedSetupIsNotAdded) {
+    ASSERT_TRUE(kalvort->Start());
+    ASSERT_TRUE(kalvort->WaitHidden());
+    Program setup(*folder, L"SETUP.EXE");
+    ASSERT_TRUE(setup.Start());
+    Sleep(1000);
+    Program witness(*folder, L"Witness.exe");
+    ASSERT_TRUE(Witness(witness));
+    auto tree = ReadTree(dataFile_);
+    ASSERT_TRUE(tree);
+    EXPECT_FALSE(tree->AnyFileEndsWith(L"\\SETUP.EXE"));
+}
+
+// Wine takes its own psapi.dll for any file of that name unless told to
+// load the file itself: for Kalvort.exe only, while this lives.
+class NativePSAPI {
+public:
+    NativePSAPI() { WriteRegistryString(kOverrides, L"psapi", L"native"); }
+    ~NativePSAPI() { DeleteRegistryKey(kApp); }
+
+private:
+    static constexpr wchar_t kApp[] = L"Software\\Wine\\AppDefaults\\Kalvort.exe";
+    static constexpr wchar_t kOverrides[] = L"Software\\Wine\\AppDefaults\\Kalvort.exe\\DllOverrides";
+};
+
+// A "PSAPI.DLL" beside the program is the one loaded, by its full path: a
+// broken one is reported at the start, and the program goes on.
+TEST_F(Watch, ABrokenPSAPIBesideTheProgramIsReportedAndTheStartGoesOn) {
+    NativePSAPI native;
+    struct Case {
+        const char* name;
+        std::function<void(const std::wstring& file)> make;
+        std::wstring first;
+    };
+    const Case cases[] = {
+        {"NoLibrary", [](const std::wstring& file) { WriteFileBytes(file, "not a library"); },
+         L"PSAPI.DLL がロードできません。"},
+        {"MissingEntryPoints",
+         [](const std::wstring& file) {
+             CopyFileW((BinFolder() + L"stub_psapi.dll").c_str(), file.c_str(), FALSE);
+         },
+         L"PSAPI のアドレスを取得できません。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make(*folder / L"PSAPI.DLL");
+        ASSERT_TRUE(kalvort->Start());
+        HWND box = nullptr;
+        ASSERT_TRUE(WaitFor([&] {
+            auto boxes = kalvort->Dialogs();
+            box = boxes.empty() ? nullptr : boxes.front();
+            return box != nullptr;
+        }));
+        EXPECT_EQ(Launcher::DialogText(box), c.first +
+                                                 L"アプリケーション監視機能が使えません。PSAPI.DLLがあるか、"
+                                                 L"最新版かどうかを確認して再起動してください。");
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+        EXPECT_TRUE(kalvort->WaitHidden(10000)) << "the start goes on";
+        ASSERT_TRUE(kalvort->Exit());
+        DeleteFileW((*folder / L"PSAPI.DLL").c_str());
+    }
+}
+
+}  // namespace
+}  // namespace kalvort::e2e
