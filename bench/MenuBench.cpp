@@ -6,45 +6,31 @@
 
 #include <string>
 
+#include "BenchTree.h"
 #include "core/ExecObj.h"
 #include "core/MenuModel.h"
 
 namespace kalvort {
 namespace {
 
-// Groups of 25 launchers (program, folder and URL launchers mixed, one in
-// ten unticked), every fourth group inside the one before it.
+// Program, folder and URL launchers mixed, one in ten unticked.
 Owned<TRoot> MakeTree(int launchers) {
-    auto root = MakeItem<TRoot>();
-    root->AddItem(MakeItem<TRecycledFolder>(root.get()));
-    TCompositeItem* previous = root.get();
-    for (int made = 0, g = 0; made < launchers; ++g) {
-        TCompositeItem* parent = g % 4 == 3 ? previous : root.get();
-        auto group = MakeItem<TFolder>(parent);
-        TFolder* folder = group.get();
-        folder->SetCaption("グループ&" + std::to_string(g));
-        parent->AddItem(std::move(group));
-        for (int i = 0; i < 25 && made < launchers; ++i, ++made) {
-            ItemPtr item;
-            switch (made % 5) {
-                case 3:
-                    item = MakeItem<TLauncherFolder>(folder);
-                    break;
-                case 4:
-                    item = MakeItem<TLauncherURL>(folder);
-                    break;
-                default:
-                    item = MakeItem<TLauncherExec>(folder);
-                    break;
-            }
-            item->SetCaption("ランチャ " + std::to_string(made));
-            item->SetFileName("C:\\Program Files\\Tool " + std::to_string(made) + "\\tool.exe");
-            if (made % 10 == 9) item->SetShowInMenu(false);
-            folder->AddItem(std::move(item));
+    return bench::MakeGroupedTree(launchers, "グループ&", [](TFolder* folder, int made) {
+        ItemPtr item;
+        switch (made % 5) {
+            case 3:
+                item = MakeItem<TLauncherFolder>(folder);
+                break;
+            case 4:
+                item = MakeItem<TLauncherURL>(folder);
+                break;
+            default:
+                item = MakeItem<TLauncherExec>(folder);
+                break;
         }
-        previous = folder;
-    }
-    return root;
+        if (made % 10 == 9) item->SetShowInMenu(false);
+        return item;
+    });
 }
 
 size_t CountRows(const TMenuRow& row) {

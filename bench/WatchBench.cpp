@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchTree.h"
 #include "core/ExecObj.h"
 #include "core/Watch.h"
 
@@ -46,31 +47,13 @@ public:
     std::optional<std::vector<std::string>> ProgramPaths() override { return paths; }
 };
 
-std::string ToolPath(int i) {
-    return "C:\\Program Files\\Tool " + std::to_string(i) + "\\tool.exe";
-}
-
-// Groups of 25 launchers, every fourth group inside the one before it.
+// Every launcher a program launcher.
 Owned<TRoot> MakeTree(int launchers) {
-    auto root = MakeItem<TRoot>();
-    root->AddItem(MakeItem<TRecycledFolder>(root.get()));
+    auto root = bench::MakeGroupedTree(launchers, "グループ", [](TFolder* folder, int) -> ItemPtr {
+        return MakeItem<TLauncherExec>(folder);
+    });
     root->Filters().Add("*\\SETUP.EXE");
     root->Filters().Add("*.DLL");
-    TCompositeItem* previous = root.get();
-    for (int made = 0, g = 0; made < launchers; ++g) {
-        TCompositeItem* parent = g % 4 == 3 ? previous : root.get();
-        auto group = MakeItem<TFolder>(parent);
-        TFolder* folder = group.get();
-        folder->SetCaption("グループ" + std::to_string(g));
-        parent->AddItem(std::move(group));
-        for (int i = 0; i < 25 && made < launchers; ++i, ++made) {
-            auto item = MakeItem<TLauncherExec>(folder);
-            item->SetCaption("ランチャ " + std::to_string(made));
-            item->SetFileName(ToolPath(made));
-            folder->AddItem(std::move(item));
-        }
-        previous = folder;
-    }
     return root;
 }
 
@@ -82,7 +65,8 @@ std::vector<std::string> MakeProcesses(int processes, int launchers) {
         if (p % 10 == 9)
             paths.push_back("C:\\Setup " + std::to_string(p) + "\\SETUP.EXE");
         else
-            paths.push_back(ToolPath(static_cast<int>(static_cast<long long>(p) * launchers / processes)));
+            paths.push_back(
+                bench::ToolPath(static_cast<int>(static_cast<long long>(p) * launchers / processes)));
     }
     return paths;
 }
@@ -136,7 +120,12 @@ void PlainWalk(benchmark::State& state) {
 }
 
 void Sizes(benchmark::internal::Benchmark* b) {
-    b->Args({100, 500})->Args({1000, 500})->Args({10000, 500})->Args({10000, 50})->Args({10000, 5000})->Args({1000, 10});
+    b->Args({100, 500})
+        ->Args({1000, 500})
+        ->Args({10000, 500})
+        ->Args({10000, 50})
+        ->Args({10000, 5000})
+        ->Args({1000, 10});
     b->ArgNames({"launchers", "processes"})->Unit(benchmark::kMicrosecond);
 }
 

@@ -37,11 +37,11 @@ HWND TFolderDialog::OwnerWindow() const {
     // Under a hidden owner the rest of the program would stay usable while
     // the browser is open.
     if (owner_ && IsWindowVisible(owner_->Handle())) return owner_->Handle();
-    HWND active = GetActiveWindow();
-    if (active && IsWindowVisible(active)) return active;
+    HWND active = Application().ActiveOwner();
+    if (active != Application().Handle()) return active;
     TForm* main = Application().MainForm();
     if (main && IsWindowVisible(main->Handle())) return main->Handle();
-    return Application().Handle();
+    return active;
 }
 
 bool TFolderDialog::Execute() {

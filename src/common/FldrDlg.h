@@ -35,9 +35,6 @@ public:
     constexpr void Include(TFolderDlgOption option) {
         bits_ = static_cast<std::uint8_t>(bits_ | Bit(option));
     }
-    constexpr void Exclude(TFolderDlgOption option) {
-        bits_ = static_cast<std::uint8_t>(bits_ & ~Bit(option));
-    }
     friend constexpr bool operator==(TFolderDlgOptions, TFolderDlgOptions) = default;
 
 private:

@@ -21,30 +21,12 @@ struct ClassWide {
     TIconServices* iconServices = nullptr;
     std::string generalExplorerOption;
     TRecycledFolder* recycledFolder = nullptr;
-    TFont drawFont;
 };
 
 ClassWide& State() {
     static ClassWide state;
     return state;
 }
-
-// BeginUpdate now, EndUpdate when the scope ends, also on an exception.
-template <class View>
-class ScopedUpdate {
-public:
-    explicit ScopedUpdate(View* view) : view_(view) {
-        if (view_) view_->BeginUpdate();
-    }
-    ~ScopedUpdate() {
-        if (view_) view_->EndUpdate();
-    }
-    ScopedUpdate(const ScopedUpdate&) = delete;
-    ScopedUpdate& operator=(const ScopedUpdate&) = delete;
-
-private:
-    View* view_;
-};
 
 bool IsGroup(const TExecItem* item) {
     return dynamic_cast<const TCompositeItem*>(item) != nullptr;
@@ -531,7 +513,6 @@ TRoot::TRoot() : TCompositeItem(nullptr) {
     launcher_.fontObject = font_;
     folderLauncher_.fontObject = font_;
     urlLauncher_.fontObject = font_;
-    State().drawFont = TFont{};
 }
 
 void TRoot::BeforeDestroy() {
@@ -621,9 +602,6 @@ void TRoot::SetIconServices(TIconServices* services) {
 }
 TIconServices* TRoot::IconServices() {
     return State().iconServices;
-}
-TFont& TRoot::DrawFont() {
-    return State().drawFont;
 }
 void TRoot::ResetClassWide() {
     State() = ClassWide{};

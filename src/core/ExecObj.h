@@ -531,8 +531,6 @@ public:
     // What launchers fetch their icons with; without it they fetch none.
     static void SetIconServices(TIconServices* services);
     static TIconServices* IconServices();
-    // The font of the menu row being drawn.
-    static TFont& DrawFont();
     // Back to the state of a fresh process (for tests).
     static void ResetClassWide();
 

@@ -3,23 +3,16 @@
 
 #include <exception>
 #include <string>
-#include <string_view>
 
 #include "core/ExecObj.h"
 #include "core/FileSystem.h"
 #include "core/Shell.h"
 #include "core/StartUp.h"
+#include "core/Text.h"
 
 namespace kalvort {
 
 namespace {
-
-// As the platform's Trim sees it: nothing but blanks and control characters.
-bool IsBlank(std::string_view text) {
-    for (char c : text)
-        if (static_cast<unsigned char>(c) > ' ') return false;
-    return true;
-}
 
 // A start runs inside a menu click or a command: whatever goes wrong in it
 // is shown and goes no further.

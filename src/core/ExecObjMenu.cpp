@@ -28,6 +28,13 @@ TColorSet OwnColors(const TExecItem& item) {
     return {item.BackColor(), item.SelectedBackColor(), item.FontColor(), item.SelectedFontColor()};
 }
 
+TMenuStyle ChooseColorSet(bool useOwnColors, const TColorSet& own, bool useKindColors, const TColorSet& kind,
+                          const TFont& kindFont, const TColorSet& common, const TFont& commonFont) {
+    if (useOwnColors) return {own, &kindFont};
+    if (useKindColors) return {kind, &kindFont};
+    return {common, &commonFont};
+}
+
 // The UTF-8 sequence length that the byte Lead starts; a stray byte counts
 // as a character of its own.
 size_t SequenceLength(unsigned char lead) {
@@ -66,7 +73,7 @@ void TLauncher::AddToMenu(TMenuRow& parent) {
 void TRoot::BuildMenu(TMenuModel& menu, TMenuRow* items) {
     if (!MenuChanged()) return;
     TMenuRow& target = items ? *items : menu.TopLevel;
-    while (!target.Children.empty()) target.Children.pop_back();
+    target.Children.clear();
     AddChildrenToMenu(*this, target);
     SetMenuChanged(false);
     menu.Rebuilt();
@@ -79,13 +86,6 @@ TMenuKind MenuKindOf(const TExecItem& item) {
     if (dynamic_cast<const TLauncherFolder*>(&item)) return TMenuKind::FolderLauncher;
     if (dynamic_cast<const TLauncherURL*>(&item)) return TMenuKind::URLLauncher;
     return TMenuKind::Launcher;
-}
-
-TMenuStyle ChooseColorSet(bool useOwnColors, const TColorSet& own, bool useKindColors, const TColorSet& kind,
-                          const TFont& kindFont, const TColorSet& common, const TFont& commonFont) {
-    if (useOwnColors) return {own, &kindFont};
-    if (useKindColors) return {kind, &kindFont};
-    return {common, &commonFont};
 }
 
 TMenuStyle MenuRowStyle(const TExecItem& item) {

@@ -160,19 +160,13 @@ Fields<TCompositeItem> MakeGroupFields() {
     return fields;
 }
 
-// A file name goes through the launcher's own setter, which fetches the
-// icon (or, for an address, only stores it).
-Field<TLauncher> FileName() {
-    return {[](const TLauncher& item) { return item.FileName(); },
-            [](TLauncher& item, const std::string& line, const TDataReader&) { item.SetFileName(line); }};
-}
-
 // Program and URL launchers: 13 values.
 Fields<TLauncher> MakeLauncherFields() {
     using T = TLauncher;
     Fields<T> fields;
     fields.push_back(Text<T>(&TExecItem::Caption, &TExecItem::SetCaption));
-    fields.push_back(FileName());
+    // The setter is virtual: a launcher's fetches the icon, a URL launcher's only stores it.
+    fields.push_back(Text<T>(&TExecItem::FileName, &TExecItem::SetFileName));
     fields.push_back(Flag<T>(&TExecItem::ShowInMenu, &TExecItem::SetShowInMenu));
     fields.push_back(Flag<T>(&TExecItem::Expanded, &TExecItem::SetExpanded));
     fields.push_back(Number<T>(&TExecItem::UseCount, &TExecItem::SetUseCount));
@@ -190,8 +184,7 @@ Fields<TLauncherFolder> MakeLauncherFolderFields() {
     using T = TLauncherFolder;
     Fields<T> fields;
     fields.push_back(Text<T>(&TExecItem::Caption, &TExecItem::SetCaption));
-    fields.push_back({[](const T& item) { return item.FileName(); },
-                      [](T& item, const std::string& line, const TDataReader&) { item.SetFileName(line); }});
+    fields.push_back(Text<T>(&TExecItem::FileName, &TExecItem::SetFileName));
     fields.push_back(Flag<T>(&TExecItem::ShowInMenu, &TExecItem::SetShowInMenu));
     fields.push_back(Flag<T>(&TExecItem::Expanded, &TExecItem::SetExpanded));
     fields.push_back(Text<T>(&TLauncherFolder::ExplorerOption, &TLauncherFolder::SetExplorerOption));
@@ -254,22 +247,6 @@ ItemPtr MakeChild(std::string_view tag, TCompositeItem* parent) {
     if (tag == tags::kLauncherURL) return MakeItem<TLauncherURL>(parent);
     return nullptr;
 }
-
-// BeginUpdate now, EndUpdate at the end of the scope, also on an exception.
-class TreeUpdate {
-public:
-    explicit TreeUpdate(ITreeView* view) : view_(view) {
-        if (view_) view_->BeginUpdate();
-    }
-    ~TreeUpdate() {
-        if (view_) view_->EndUpdate();
-    }
-    TreeUpdate(const TreeUpdate&) = delete;
-    TreeUpdate& operator=(const TreeUpdate&) = delete;
-
-private:
-    ITreeView* view_;
-};
 
 }  // namespace
 
@@ -401,7 +378,7 @@ void TRoot::LoadFromFile(const std::string& fileName, IFileStore& store, const I
     // the next save writes only the part that was read.
     auto keepDamaged = [&] { store.Copy(fileName, fileName + ".damaged"); };
     {
-        TreeUpdate update(TreeView());
+        ScopedUpdate<ITreeView> update(TreeView());
         ClearItems();
         if (IImageList* images = MenuImages())
             while (images->Count() > 5) images->Delete(images->Count() - 1);

@@ -23,6 +23,7 @@
 
 #include "core/ExecObj.h"
 #include "core/FileSystem.h"
+#include "core/StartUp.h"
 
 namespace kalvort {
 
@@ -62,8 +63,7 @@ void RenewChildNodes(TCompositeItem& group) {
 // The file-name part of Path, without its extension when that is ".EXE"
 // in any case.
 std::string RunningProgramCaption(const std::string& path) {
-    const size_t start = path.find_last_of("\\:");
-    std::string name = start == std::string::npos ? path : path.substr(start + 1);
+    std::string name = ExtractFileName(path);
     const size_t dot = name.rfind('.');
     if (dot != std::string::npos && name.size() - dot == 4) {
         std::string extension = name.substr(dot);
@@ -137,7 +137,8 @@ public:
     // Indexes the launchers of the paths the scan will offer: the others
     // cannot answer, so a scan of a few programs costs one look at each
     // launcher and nothing more.
-    TWatchScan(TRoot& root, const std::vector<std::string>& paths) : root_(root), upperFirst_(root.UpperFirst()) {
+    TWatchScan(TRoot& root, const std::vector<std::string>& paths)
+        : root_(root), upperFirst_(root.UpperFirst()) {
         wanted_.reserve(paths.size());
         for (const std::string& path : paths) wanted_.insert(path);
         Index(root);
@@ -209,7 +210,8 @@ void TWatchScan::Index(TCompositeItem& group) {
         if (!child) continue;
         if (auto* subgroup = dynamic_cast<TCompositeItem*>(child)) {
             Index(*subgroup);
-        } else if (auto* launcher = dynamic_cast<TLauncher*>(child); launcher && wanted_.contains(launcher->FileName())) {
+        } else if (auto* launcher = dynamic_cast<TLauncher*>(child);
+                   launcher && wanted_.contains(launcher->FileName())) {
             Place& place = places_.try_emplace(child, Place{i}).first->second;
             auto [first, inserted] = byPath_.try_emplace(launcher->FileName(), launcher);
             if (!inserted) place.samePath = std::exchange(first->second, launcher);

@@ -35,11 +35,6 @@ struct KeyCloser {
     ~KeyCloser() { registry.CloseKey(); }
 };
 
-bool IsBlank(const std::string& line) {
-    return std::all_of(line.begin(), line.end(),
-                       [](char c) { return static_cast<unsigned char>(c) <= 0x20; });
-}
-
 }  // namespace
 
 TFilterItem::TFilterItem(std::string mask) {

@@ -3,7 +3,6 @@
 // the registry subkey "Filter" of the product key as "Filter0", "Filter1", ...
 
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>

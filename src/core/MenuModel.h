@@ -74,13 +74,10 @@ struct TMenuStyle {
     const TFont* Font = nullptr;
 };
 
-// First rule that applies: the item's own colours with the kind's font; the
-// kind's set with the kind's font; the common set with the common font.
-TMenuStyle ChooseColorSet(bool useOwnColors, const TColorSet& own, bool useKindColors, const TColorSet& kind,
-                          const TFont& kindFont, const TColorSet& common, const TFont& commonFont);
-
 // The style of Item's row, as it is now, from the root above it (the
-// default colours and font for an item outside a tree).
+// default colours and font for an item outside a tree). First rule that
+// applies: the item's own colours with the kind's font; the kind's set with
+// the kind's font; the common set with the common font.
 TMenuStyle MenuRowStyle(const TExecItem& item);
 TMenuKind MenuKindOf(const TExecItem& item);
 

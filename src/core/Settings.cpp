@@ -8,6 +8,13 @@
 
 namespace kalvort {
 
+TBounds CentredBounds(const TBounds& window, int screenWidth, int screenHeight) {
+    TBounds centred = window;
+    centred.Top = static_cast<int>((std::int64_t{screenHeight} - window.Height) / 2);
+    centred.Left = static_cast<int>((std::int64_t{screenWidth} - window.Width) / 2);
+    return centred;
+}
+
 namespace {
 
 struct KeyCloser {
@@ -65,15 +72,7 @@ private:
     TSettingsFound& found_;
 };
 
-}  // namespace
-
-TBounds CentredBounds(const TBounds& window, int screenWidth, int screenHeight) {
-    TBounds centred = window;
-    centred.Top = static_cast<int>((std::int64_t{screenHeight} - window.Height) / 2);
-    centred.Left = static_cast<int>((std::int64_t{screenWidth} - window.Width) / 2);
-    return centred;
-}
-
+// The read alone, on the key that is open.
 TSettingsFound ReadSettings(IRegistry& registry, const TSettingsContext& context, TSettings& s) {
     using enum TSettingId;
     TSettingsFound found;
@@ -171,24 +170,7 @@ TSettingsFound ReadSettings(IRegistry& registry, const TSettingsContext& context
     return found;
 }
 
-TSettingsFound LoadSettingsFromRegistry(IRegistry& registry, const std::string& versionText,
-                                        const TSettingsContext& context, TSettings& settings) {
-    // Closed first: a key left open must not be read in place of ours.
-    registry.CloseKey();
-    KeyCloser closer{registry};
-    if (registry.OpenKey(kProductKey, true)) {
-        // Written before anything is read. A key that takes no writes must
-        // not stop the start; the values can still be read.
-        try {
-            registry.WriteString("RELEASE", versionText);
-            registry.WriteString("Path", context.ProgramFolder);
-        } catch (const ERegistryException&) {
-        }
-    }
-    // Without the key every read finds nothing and the defaults stay.
-    return ReadSettings(registry, context, settings);
-}
-
+// The write alone, on the key that is open.
 void WriteSettings(IRegistry& registry, const TSettings& s, bool writeDataFileName) {
     registry.WriteBool("HotKeyEnabled", s.HotKeyEnabled);
     registry.WriteBool("HotKeyCtrl", (s.HotKeyShift & hkCtrl) != 0);
@@ -227,6 +209,26 @@ void WriteSettings(IRegistry& registry, const TSettings& s, bool writeDataFileNa
     registry.WriteInteger("ColumnWidth0", s.ColumnWidth[0]);
     registry.WriteInteger("ColumnWidth1", s.ColumnWidth[1]);
     registry.WriteFloat("BackupDate", s.BackupDate);
+}
+
+}  // namespace
+
+TSettingsFound LoadSettingsFromRegistry(IRegistry& registry, const std::string& versionText,
+                                        const TSettingsContext& context, TSettings& settings) {
+    // Closed first: a key left open must not be read in place of ours.
+    registry.CloseKey();
+    KeyCloser closer{registry};
+    if (registry.OpenKey(kProductKey, true)) {
+        // Written before anything is read. A key that takes no writes must
+        // not stop the start; the values can still be read.
+        try {
+            registry.WriteString("RELEASE", versionText);
+            registry.WriteString("Path", context.ProgramFolder);
+        } catch (const ERegistryException&) {
+        }
+    }
+    // Without the key every read finds nothing and the defaults stay.
+    return ReadSettings(registry, context, settings);
 }
 
 void SaveSettingsToRegistry(IRegistry& registry, const TSettings& settings, bool writeDataFileName) {

@@ -153,15 +153,9 @@ TBounds CentredBounds(const TBounds& window, int screenWidth, int screenHeight);
 TSettingsFound LoadSettingsFromRegistry(IRegistry& registry, const std::string& versionText,
                                         const TSettingsContext& context, TSettings& settings);
 
-// The read alone, on the key that is open.
-TSettingsFound ReadSettings(IRegistry& registry, const TSettingsContext& context, TSettings& settings);
-
 // Opens the product key (creating it) and writes every value in their fixed
 // order, "DataFileName" only when WriteDataFileName is set. Raises
 // ERegistryException when the key cannot be opened or a value not written.
 void SaveSettingsToRegistry(IRegistry& registry, const TSettings& settings, bool writeDataFileName);
-
-// The write alone, on the key that is open.
-void WriteSettings(IRegistry& registry, const TSettings& settings, bool writeDataFileName);
 
 }  // namespace kalvort

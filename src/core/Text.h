@@ -12,4 +12,11 @@ inline std::string FirstLine(std::string_view text) {
     return std::string(text.substr(0, text.find_first_of("\r\n")));
 }
 
+// Nothing but blanks and control characters: what trimming would leave empty.
+inline bool IsBlank(std::string_view text) {
+    for (char c : text)
+        if (static_cast<unsigned char>(c) > ' ') return false;
+    return true;
+}
+
 }  // namespace kalvort

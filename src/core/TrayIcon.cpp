@@ -20,16 +20,16 @@ constexpr int kRetryWaitMs = 100;
 // ------------------------------------------------------------ TTrayIconList
 
 TTrayIcon* TTrayIconList::Find(std::uint64_t id) const {
-    for (const Entry& entry : entries_)
-        if (static_cast<std::uint64_t>(entry.ID) == id) return entry.Tray;
+    for (TTrayIcon* tray : trays_)
+        if (static_cast<std::uint64_t>(tray->id_) == id) return tray;
     return nullptr;
 }
 
 int TTrayIconList::NextFreeID() const {
-    if (entries_.empty()) return 1;
+    if (trays_.empty()) return 1;
     // Identifiers changed since may have taken the next number already; two
     // icons of one identifier would be mixed up by the shell.
-    int id = entries_.back().ID;
+    int id = trays_.back()->id_;
     do id = id == INT_MAX ? 1 : id + 1;
     while (Find(static_cast<std::uint64_t>(id)));
     return id;
@@ -82,13 +82,12 @@ void TTrayIconList::TrayNotify(std::uint64_t id, std::uint64_t mouseMessage) {
 
 void TTrayIconList::TaskbarCreated() {
     // A copy: a tray freed meanwhile must not be reached.
-    std::vector<Entry> entries = entries_;
-    for (const Entry& entry : entries) {
-        if (!Find(static_cast<std::uint64_t>(entry.ID))) continue;
-        TTrayIcon& tray = *entry.Tray;
-        tray.added_ = false;
+    const std::vector<TTrayIcon*> trays = trays_;
+    for (TTrayIcon* tray : trays) {
+        if (std::ranges::find(trays_, tray) == trays_.end()) continue;
+        tray->added_ = false;
         try {
-            tray.UpdateIcon();
+            tray->UpdateIcon();
         } catch (const EInvalidOperation&) {
             // Still meant to be shown: the next restart of the shell tries again.
         }
@@ -99,12 +98,12 @@ void TTrayIconList::TaskbarCreated() {
 
 TTrayIcon::TTrayIcon(TTrayIconList& list, void* owner) : list_(list), owner_(owner) {
     id_ = list_.NextFreeID();
-    list_.entries_.push_back({id_, this});
+    list_.trays_.push_back(this);
 }
 
 TTrayIcon::~TTrayIcon() {
     RemoveIcon();
-    std::erase_if(list_.entries_, [this](const TTrayIconList::Entry& entry) { return entry.Tray == this; });
+    std::erase(list_.trays_, this);
 }
 
 void TTrayIcon::SetTipString(const std::string& value) {
@@ -134,8 +133,6 @@ void TTrayIcon::SetIconID(int value) {
         registered_ = true;
     }
     id_ = value;
-    for (TTrayIconList::Entry& entry : list_.entries_)
-        if (entry.Tray == this) entry.ID = value;
     UpdateIcon();
 }
 
@@ -147,7 +144,6 @@ void TTrayIcon::SetRegistered(bool value) {
         UpdateIcon();
     } else {
         RemoveIcon();
-        registered_ = false;
     }
 }
 

@@ -104,7 +104,7 @@ public:
 
     // The tray with identifier ID, or nullptr.
     TTrayIcon* Find(std::uint64_t id) const;
-    int Count() const { return static_cast<int>(entries_.size()); }
+    int Count() const { return static_cast<int>(trays_.size()); }
     // A callback is being handled (a menu of a tray may be open).
     bool Busy() const { return busy_; }
 
@@ -119,17 +119,13 @@ public:
 
 private:
     friend class TTrayIcon;
-    struct Entry {
-        int ID;
-        TTrayIcon* Tray;
-    };
-    // The identifier a new tray gets: one more than the last entry's, and
+    // The identifier a new tray gets: one more than the last tray's, and
     // further up while that one is taken.
     int NextFreeID() const;
 
     ITrayShell& shell_;
     const ITextCodec& codec_;
-    std::vector<Entry> entries_;
+    std::vector<TTrayIcon*> trays_;
     bool busy_ = false;
 };
 

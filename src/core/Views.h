@@ -136,4 +136,22 @@ private:
     std::function<void(IListItem*)> saved_;
 };
 
+// BeginUpdate now, EndUpdate when the scope ends, also on an exception; a
+// null view is left alone.
+template <class View>
+class ScopedUpdate {
+public:
+    explicit ScopedUpdate(View* view) : view_(view) {
+        if (view_) view_->BeginUpdate();
+    }
+    ~ScopedUpdate() {
+        if (view_) view_->EndUpdate();
+    }
+    ScopedUpdate(const ScopedUpdate&) = delete;
+    ScopedUpdate& operator=(const ScopedUpdate&) = delete;
+
+private:
+    View* view_;
+};
+
 }  // namespace kalvort

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/ExecObj.h"
+#include "core/StartUp.h"
 #include "core/Text.h"
 
 namespace kalvort {
@@ -20,16 +21,43 @@ bool IsDrivePath(std::string_view path) {
     return (drive >= 'A' && drive <= 'Z') || (drive >= 'a' && drive <= 'z');
 }
 
-// Everything up to and including the last "\" or ":".
-std::string FolderPart(const std::string& path) {
-    const size_t end = path.find_last_of("\\:");
-    return end == std::string::npos ? std::string() : path.substr(0, end + 1);
-}
-
 std::string_view TrimBlanks(std::string_view text) {
     while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ') text.remove_prefix(1);
     while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.remove_suffix(1);
     return text;
+}
+
+// ExpandLongFileName for a path already known to exist.
+std::string LongForm(IWatchSystem& system, const std::string& path) {
+    // Only these two shapes have a part that the walk ends at; "/" separators
+    // would hide the components from it.
+    if (!IsAbsolutePath(path) || path.find('/') != std::string::npos) return path;
+
+    std::string rest = path;
+    std::string tail;
+    bool walked = false;
+    auto step = [&] {
+        tail = FoundFileName(system, rest) + "\\" + tail;
+        rest = ExtractFilePath(rest);
+        rest.pop_back();
+        walked = true;
+    };
+    if (IsNetworkPath(path)) {
+        // Below the backslash that ends the share name.
+        const size_t server = path.find('\\', 2);
+        const size_t share = server == std::string::npos ? server : path.find('\\', server + 1);
+        if (share != std::string::npos)
+            while (rest.size() > share + 1) step();
+    } else {
+        // Down to "X:"; the root "X:\" itself takes one step and stays a root.
+        while (!rest.empty() && rest.back() != ':' && rest != "\\") step();
+    }
+    std::string result = system.UpperCase(rest);
+    // A share named alone gains no backslash, and one given with its
+    // backslash keeps just that one.
+    if (!walked) return result;
+    tail.pop_back();
+    return result + "\\" + tail;
 }
 
 template <class F>
@@ -56,35 +84,7 @@ bool IsAbsolutePath(std::string_view path) {
 std::string ExpandLongFileName(IWatchSystem& system, const std::string& path) {
     if (!IsNetworkPath(TrimBlanks(path)) && !system.FileExists(path) && !system.DirectoryExists(path))
         return {};
-    // Only these two shapes have a part that the walk ends at; "/" separators
-    // would hide the components from it.
-    if (!IsAbsolutePath(path) || path.find('/') != std::string::npos) return path;
-
-    std::string rest = path;
-    std::string tail;
-    bool walked = false;
-    auto step = [&] {
-        tail = FoundFileName(system, rest) + "\\" + tail;
-        rest = FolderPart(rest);
-        rest.pop_back();
-        walked = true;
-    };
-    if (IsNetworkPath(path)) {
-        // Below the backslash that ends the share name.
-        const size_t server = path.find('\\', 2);
-        const size_t share = server == std::string::npos ? server : path.find('\\', server + 1);
-        if (share != std::string::npos)
-            while (rest.size() > share + 1) step();
-    } else {
-        // Down to "X:"; the root "X:\" itself takes one step and stays a root.
-        while (!rest.empty() && rest.back() != ':' && rest != "\\") step();
-    }
-    std::string result = system.UpperCase(rest);
-    // A share named alone gains no backslash, and one given with its
-    // backslash keeps just that one.
-    if (!walked) return result;
-    tail.pop_back();
-    return result + "\\" + tail;
+    return LongForm(system, path);
 }
 
 std::optional<std::string> AcceptProcessPath(IWatchSystem& system, std::string_view path,
@@ -93,15 +93,15 @@ std::optional<std::string> AcceptProcessPath(IWatchSystem& system, std::string_v
     // on NT) would be taken relative to the current folder.
     const std::string program = FirstLine(path);
     if (!IsAbsolutePath(program)) return std::nullopt;
-    if (!IsNetworkPath(program)) {
+    if (IsNetworkPath(program)) {
+        // Only the "\\" form counts: a mapped network drive passes.
+        if (notWatchNetwork) return std::nullopt;
+    } else {
         const TDriveType type = system.DriveType(program.substr(0, 1) + ":\\");
         if (type == TDriveType::Removable || type == TDriveType::CDRom) return std::nullopt;
     }
     if (!system.FileExists(program)) return std::nullopt;
-    std::string longPath = ExpandLongFileName(system, program);
-    // Only the "\\" form counts: a mapped network drive passes.
-    if (notWatchNetwork && IsNetworkPath(longPath)) return std::nullopt;
-    return longPath;
+    return LongForm(system, program);
 }
 
 std::optional<std::string> TAcceptedPaths::Accept(IWatchSystem& system, const std::string& path,

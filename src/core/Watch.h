@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "core/FileSystem.h"
@@ -65,7 +66,8 @@ std::optional<std::string> AcceptProcessPath(IWatchSystem& system, std::string_v
 // path keeps turning up: a program that keeps running is looked up on the
 // file system once, not at every scan (the drive type and the components
 // of its path do not change while it runs, and each lookup is slow on a
-// network path and under Wine).
+// network path and under Wine). The tree still checks at each offer that
+// the file exists.
 class TAcceptedPaths {
 public:
     std::optional<std::string> Accept(IWatchSystem& system, const std::string& path, bool notWatchNetwork);

@@ -1,7 +1,6 @@
 #include "launcher/LauncherMenu.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <initializer_list>
 #include <memory>
 #include <utility>

@@ -133,6 +133,8 @@ private:
     void WatchApplications();
     void WatchApplicationsPSAPI();
     void WatchApplicationsToolHelp();
+    // One scan through Processes; nothing while watching is off.
+    void WatchApplicationsWith(IProcessList& processes);
     void MakeViews();
     void LayoutViews();
     void ListView1Change(IListItem* row);
@@ -215,6 +217,8 @@ private:
     std::function<void(IListItem*)> listChangeWhileClosing_;
     // The tree view's width; dragging the splitter changes it.
     int treeViewWidth_ = 177;
+    // The scans' decisions on the paths of programs that keep running.
+    TAcceptedPaths FAcceptedPaths;
     // The timer's countdowns; its steps are this window's.
     TMainTick FMainTick{MainTickSteps()};
 };

@@ -10,16 +10,6 @@
 
 namespace kalvort {
 
-namespace {
-
-// The scans' decisions on the paths of programs that keep running.
-TAcceptedPaths& AcceptedPaths() {
-    static TAcceptedPaths paths;
-    return paths;
-}
-
-}  // namespace
-
 void TKalvortMain::Timer1Timer() {
     FMainTick.Tick();
 }
@@ -68,15 +58,18 @@ void TKalvortMain::WatchApplications() {
 }
 
 void TKalvortMain::WatchApplicationsPSAPI() {
-    if (!FUseWatchApp || !FRoot) return;
     TPSAPIProcessList processes;
-    ScanRunningPrograms(*FRoot, processes, WatchSystem(), FNotWatchNetwortApp, &AcceptedPaths());
+    WatchApplicationsWith(processes);
 }
 
 void TKalvortMain::WatchApplicationsToolHelp() {
-    if (!FUseWatchApp || !FRoot) return;
     TToolHelpProcessList processes;
-    ScanRunningPrograms(*FRoot, processes, WatchSystem(), FNotWatchNetwortApp, &AcceptedPaths());
+    WatchApplicationsWith(processes);
+}
+
+void TKalvortMain::WatchApplicationsWith(IProcessList& processes) {
+    if (!FUseWatchApp || !FRoot) return;
+    ScanRunningPrograms(*FRoot, processes, WatchSystem(), FNotWatchNetwortApp, &FAcceptedPaths);
 }
 
 }  // namespace kalvort

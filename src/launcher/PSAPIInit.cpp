@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "core/Exceptions.h"
+#include "launcher/Main.h"
 #include "ui/FileSystem.h"
 #include "ui/Handles.h"
 #include "ui/WinText.h"
@@ -43,38 +44,11 @@ Proc Lookup(HMODULE module, const char* name) {
     return reinterpret_cast<Proc>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
 }
 
-// A buffer call that answers how much it wrote: grown until the text fits.
-template <class Call>
-std::wstring GrowingText(Call call) {
-    std::wstring text(MAX_PATH + 1, L'\0');
-    for (;;) {
-        const DWORD n = call(text.data(), static_cast<DWORD>(text.size()));
-        if (n == 0) return {};
-        // A result that fills the buffer may have been cut.
-        if (n < text.size() - 1) {
-            text.resize(n);
-            return text;
-        }
-        if (text.size() >= 32768) return {};
-        text.resize(text.size() * 2);
-    }
-}
-
-bool IsFile(const std::wstring& path) {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-std::wstring ProgramFolderW() {
-    std::wstring path =
-        GrowingText([](wchar_t* buffer, DWORD size) { return GetModuleFileNameW(nullptr, buffer, size); });
-    return path.substr(0, path.find_last_of(L'\\') + 1);
-}
-
-std::wstring SystemFolderW() {
-    std::wstring folder =
-        GrowingText([](wchar_t* buffer, DWORD size) { return GetSystemDirectoryW(buffer, size); });
-    if (!folder.empty() && folder.back() != L'\\') folder += L'\\';
+// The system folder with its trailing backslash.
+std::string SystemFolder() {
+    std::string folder =
+        Narrow(GrowingText([](wchar_t* buffer, DWORD size) { return GetSystemDirectoryW(buffer, size); }));
+    if (!folder.empty() && folder.back() != '\\') folder += '\\';
     return folder;
 }
 
@@ -124,9 +98,9 @@ struct FindCloser {
 bool LoadPSAPI() {
     PSAPI& psapi = Library();
     if (psapi.loaded) return true;
-    std::wstring path = ProgramFolderW() + L"PSAPI.DLL";
-    if (!IsFile(path)) path = SystemFolderW() + L"PSAPI.DLL";
-    UniqueLibrary library(LoadLibraryW(path.c_str()));
+    std::string path = ProgramFolder() + "PSAPI.DLL";
+    if (!FileSystem().FileExists(path)) path = SystemFolder() + "PSAPI.DLL";
+    UniqueLibrary library(LoadLibraryW(Widen(path).c_str()));
     if (!library) throw Exception("PSAPI.DLL がロードできません。");
     auto enumProcesses = Lookup<EnumProcessesProc>(library.get(), "EnumProcesses");
     auto enumProcessModules = Lookup<EnumProcessModulesProc>(library.get(), "EnumProcessModules");

@@ -9,15 +9,19 @@ namespace {
 
 constexpr wchar_t kApplicationClass[] = L"TApplication";
 
-LRESULT CALLBACK ApplicationWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProcW(wnd, msg, wParam, lParam);
-}
-
 }  // namespace
 
 TApplication& Application() {
     static TApplication application;
     return application;
+}
+
+void RegisterWindowClass(WNDCLASSEXW wc) {
+    wc.cbSize = sizeof wc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    WNDCLASSEXW existing{};
+    existing.cbSize = sizeof existing;
+    if (!GetClassInfoExW(wc.hInstance, wc.lpszClassName, &existing)) RegisterClassExW(&wc);
 }
 
 HINSTANCE TApplication::Instance() const {
@@ -27,12 +31,10 @@ HINSTANCE TApplication::Instance() const {
 void TApplication::Initialize() {
     if (handle_) return;
     WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = ApplicationWndProc;
-    wc.hInstance = Instance();
+    wc.lpfnWndProc = DefWindowProcW;
     wc.hIcon = LoadIconW(Instance(), L"MAINICON");
     wc.lpszClassName = kApplicationClass;
-    RegisterClassExW(&wc);
+    RegisterWindowClass(wc);
     // A tool window, never shown: the program gets no taskbar button, and the
     // forms it owns get none either.
     handle_ = CreateWindowExW(WS_EX_TOOLWINDOW, kApplicationClass, Widen(title_).c_str(),
@@ -45,17 +47,16 @@ void TApplication::SetTitle(const std::string& title) {
     if (handle_) SetWindowTextW(handle_, Widen(title).c_str());
 }
 
-bool TApplication::Dispatch(MSG& msg) {
+void TApplication::Dispatch(MSG& msg) {
     bool handled = false;
     if (OnMessage) Guard([&] { OnMessage(msg, handled); });
-    if (handled) return true;
+    if (handled) return;
     // Tab, Enter and Esc in the dialogs.
     HWND top = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
-    if (top && TForm::FromHandle(top) && TForm::FromHandle(top)->IsDialog() && IsDialogMessageW(top, &msg))
-        return true;
+    TForm* form = TForm::FromHandle(top);
+    if (form && form->IsDialog() && IsDialogMessageW(top, &msg)) return;
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
-    return true;
 }
 
 void TApplication::Run() {

@@ -57,7 +57,7 @@ public:
     HWND ActiveOwner() const;
 
 private:
-    bool Dispatch(MSG& msg);
+    void Dispatch(MSG& msg);
 
     HWND handle_ = nullptr;
     std::string title_;
@@ -66,6 +66,10 @@ private:
 };
 
 TApplication& Application();
+
+// Registers a window class of the program unless it already is; cbSize and
+// hInstance are filled in here.
+void RegisterWindowClass(WNDCLASSEXW wc);
 
 // Runs F. An exception it raises is shown in the default error box and goes
 // no further: call this at every place where Win32 calls into our code.

@@ -68,17 +68,14 @@ int TListItem::Index() const {
 }
 
 std::string TListItem::Caption() const {
-    std::wstring text(64, L'\0');
-    for (;;) {
+    const int index = Index();
+    return Narrow(GrowingText([&](wchar_t* buffer, size_t size) {
         LVITEMW item{};
-        item.iSubItem = 0;
-        item.pszText = text.data();
-        item.cchTextMax = static_cast<int>(text.size());
-        auto n = static_cast<size_t>(
-            SendMessageW(View(), LVM_GETITEMTEXTW, Index(), reinterpret_cast<LPARAM>(&item)));
-        if (n + 1 < text.size()) return Narrow(std::wstring_view(text.data(), n));
-        text.resize(text.size() * 2);
-    }
+        item.pszText = buffer;
+        item.cchTextMax = static_cast<int>(size);
+        return static_cast<size_t>(
+            SendMessageW(View(), LVM_GETITEMTEXTW, index, reinterpret_cast<LPARAM>(&item)));
+    }));
 }
 
 void TListItem::SetCaption(const std::string& text) {
@@ -265,18 +262,14 @@ UINT TTreeNode::State(UINT mask) const {
 }
 
 std::string TTreeNode::Text() const {
-    std::wstring text(64, L'\0');
-    for (;;) {
+    return Narrow(GrowingText([&](wchar_t* buffer, size_t size) -> size_t {
         TVITEMW item{};
         item.mask = TVIF_TEXT;
         item.hItem = item_;
-        item.pszText = text.data();
-        item.cchTextMax = static_cast<int>(text.size());
-        if (!TreeView_GetItem(View(), &item)) return {};
-        size_t n = wcsnlen(text.data(), text.size());
-        if (n + 1 < text.size()) return Narrow(std::wstring_view(text.data(), n));
-        text.resize(text.size() * 2);
-    }
+        item.pszText = buffer;
+        item.cchTextMax = static_cast<int>(size);
+        return TreeView_GetItem(View(), &item) ? wcsnlen(buffer, size) : 0;
+    }));
 }
 
 void TTreeNode::SetText(const std::string& text) {

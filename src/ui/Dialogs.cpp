@@ -6,42 +6,29 @@
 
 namespace kalvort {
 
+namespace {
+
+struct TMsgDlgKind {
+    UINT icon;
+    const char* caption;
+};
+
+// By TMsgDlgType.
+constexpr TMsgDlgKind kKinds[] = {
+    {MB_ICONWARNING, "警告"},
+    {MB_ICONSTOP, "エラー"},
+    {MB_ICONINFORMATION, "情報"},
+    {MB_ICONQUESTION, "確認"},
+};
+
+// By TMsgDlgButtons.
+constexpr UINT kButtons[] = {0, MB_OK, MB_OKCANCEL, MB_YESNO, MB_YESNOCANCEL};
+
+}  // namespace
+
 int MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons) {
-    UINT flags = 0;
-    const char* caption = "";
-    switch (type) {
-        case TMsgDlgType::mtWarning:
-            flags = MB_ICONWARNING;
-            caption = "警告";
-            break;
-        case TMsgDlgType::mtError:
-            flags = MB_ICONSTOP;
-            caption = "エラー";
-            break;
-        case TMsgDlgType::mtInformation:
-            flags = MB_ICONINFORMATION;
-            caption = "情報";
-            break;
-        case TMsgDlgType::mtConfirmation:
-            flags = MB_ICONQUESTION;
-            caption = "確認";
-            break;
-    }
-    switch (buttons) {
-        case mbOK:
-            flags |= MB_OK;
-            break;
-        case mbOKCancel:
-            flags |= MB_OKCANCEL;
-            break;
-        case mbYesNo:
-            flags |= MB_YESNO;
-            break;
-        case mbYesNoCancel:
-            flags |= MB_YESNOCANCEL;
-            break;
-    }
-    return Application().ShowMessageBox(text, caption, flags);
+    const TMsgDlgKind& kind = kKinds[static_cast<size_t>(type)];
+    return Application().ShowMessageBox(text, kind.caption, kind.icon | kButtons[buttons]);
 }
 
 }  // namespace kalvort

@@ -17,16 +17,11 @@ TSplitter::TSplitter(TForm& parent)
           parent,
           [] {
               WNDCLASSEXW wc{};
-              wc.cbSize = sizeof wc;
-              if (!GetClassInfoExW(GetModuleHandleW(nullptr), kSplitterClass, &wc)) {
-                  wc.cbSize = sizeof wc;
-                  wc.lpfnWndProc = WndProc;
-                  wc.hInstance = GetModuleHandleW(nullptr);
-                  wc.hCursor = LoadCursorW(nullptr, IDC_SIZEWE);
-                  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-                  wc.lpszClassName = kSplitterClass;
-                  RegisterClassExW(&wc);
-              }
+              wc.lpfnWndProc = WndProc;
+              wc.hCursor = LoadCursorW(nullptr, IDC_SIZEWE);
+              wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+              wc.lpszClassName = kSplitterClass;
+              RegisterWindowClass(wc);
               return kSplitterClass;
           }(),
           0) {

@@ -16,17 +16,13 @@ constexpr wchar_t kFormProp[] = L"KalvortForm";
 
 void RegisterFormClass(const std::wstring& name, WNDPROC proc) {
     WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    if (GetClassInfoExW(GetModuleHandleW(nullptr), name.c_str(), &wc)) return;
-    wc.cbSize = sizeof wc;
     wc.style = CS_DBLCLKS;
     wc.lpfnWndProc = proc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.hIcon = LoadIconW(wc.hInstance, L"MAINICON");
+    wc.hIcon = LoadIconW(GetModuleHandleW(nullptr), L"MAINICON");
     wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     wc.lpszClassName = name.c_str();
-    RegisterClassExW(&wc);
+    RegisterWindowClass(wc);
 }
 
 }  // namespace

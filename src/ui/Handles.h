@@ -5,7 +5,6 @@
 
 #include <memory>
 #include <type_traits>
-#include <utility>
 
 namespace kalvort {
 
@@ -48,33 +47,10 @@ using UniqueKey = UniqueOf<HKEY, detail::KeyCloser>;
 using UniqueFont = UniqueOf<HFONT, detail::GdiDeleter>;
 using UniqueBrush = UniqueOf<HBRUSH, detail::GdiDeleter>;
 using UniqueBitmap = UniqueOf<HBITMAP, detail::GdiDeleter>;
-using UniqueRegion = UniqueOf<HRGN, detail::GdiDeleter>;
 using UniqueIcon = UniqueOf<HICON, detail::IconDestroyer>;
 using UniqueMenu = UniqueOf<HMENU, detail::MenuDestroyer>;
 using UniqueLibrary = UniqueOf<HMODULE, detail::LibraryFreer>;
 using UniqueWindow = UniqueOf<HWND, detail::WindowDestroyer>;
-
-// A global atom, deleted when the owner goes.
-class UniqueAtom {
-public:
-    UniqueAtom() = default;
-    explicit UniqueAtom(ATOM atom) : atom_(atom) {}
-    UniqueAtom(UniqueAtom&& other) noexcept : atom_(std::exchange(other.atom_, 0)) {}
-    UniqueAtom& operator=(UniqueAtom&& other) noexcept {
-        reset(std::exchange(other.atom_, 0));
-        return *this;
-    }
-    ~UniqueAtom() { reset(); }
-    ATOM get() const { return atom_; }
-    ATOM release() { return std::exchange(atom_, 0); }
-    void reset(ATOM atom = 0) {
-        if (atom_) GlobalDeleteAtom(atom_);
-        atom_ = atom;
-    }
-
-private:
-    ATOM atom_ = 0;
-};
 
 // Selects an object into a device context for its lifetime.
 class SelectObjectScope {

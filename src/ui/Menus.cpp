@@ -53,7 +53,6 @@ TMenuItem::~TMenuItem() {
 }
 
 TMenuItem& TMenuItem::Add(std::unique_ptr<TMenuItem> item) {
-    item->parent_ = this;
     return *items_.emplace_back(std::move(item));
 }
 
@@ -72,17 +71,14 @@ void TMenuItem::Click() {
         OnClick();
 }
 
-std::string TMenuItem::ShownCaption() const {
-    std::string caption = Action ? Action->Caption : Caption;
-    if (!ShortCutText.empty()) caption += "\t" + ShortCutText;
-    return caption;
+const std::string& TMenuItem::ShownCaption() const {
+    return Action ? Action->Caption : Caption;
 }
 
-bool TMenuItem::ShownEnabled() const {
-    return Action ? Action->Enabled : Enabled;
-}
-bool TMenuItem::ShownChecked() const {
-    return Action ? Action->Checked : Checked;
+UINT TMenuItem::ShownState() const {
+    bool enabled = Action ? Action->Enabled : Enabled;
+    bool checked = Action ? Action->Checked : Checked;
+    return (enabled ? MFS_ENABLED : MFS_DISABLED) | (checked ? MFS_CHECKED : 0) | (Default ? MFS_DEFAULT : 0);
 }
 
 void TMenuItem::BuildInto(HMENU menu) const {
@@ -104,8 +100,7 @@ void TMenuItem::BuildInto(HMENU menu) const {
             info.fType = item->OnMeasureItem ? MFT_OWNERDRAW : MFT_STRING;
             info.wID = item->command_;
             info.dwTypeData = text.data();
-            info.fState = (item->ShownEnabled() ? MFS_ENABLED : MFS_DISABLED) |
-                          (item->ShownChecked() ? MFS_CHECKED : 0) | (item->Default ? MFS_DEFAULT : 0);
+            info.fState = item->ShownState();
             if (item->Count() > 0) {
                 HMENU sub = CreatePopupMenu();
                 item->BuildInto(sub);
@@ -138,8 +133,7 @@ void TMenuItem::UpdateMenu(HMENU menu) {
         MENUITEMINFOW info{};
         info.cbSize = sizeof info;
         info.fMask = MIIM_STATE;
-        info.fState = (item->ShownEnabled() ? MFS_ENABLED : MFS_DISABLED) |
-                      (item->ShownChecked() ? MFS_CHECKED : 0) | (item->Default ? MFS_DEFAULT : 0);
+        info.fState = item->ShownState();
         std::wstring text = Widen(item->ShownCaption());
         if (!item->OnMeasureItem) {
             info.fMask |= MIIM_STRING;
@@ -186,8 +180,7 @@ LRESULT TMenuItem::MenuChar(HMENU menu, wchar_t key) {
         auto* item = reinterpret_cast<TMenuItem*>(info.dwItemData);
         // The system handles the mnemonics of the items it draws itself.
         if (!item || !item->OnMeasureItem) continue;
-        std::wstring underlined =
-            Widen(SplitMenuCaption(item->Action ? item->Action->Caption : item->Caption).Underlined());
+        std::wstring underlined = Widen(SplitMenuCaption(item->ShownCaption()).Underlined());
         if (underlined.empty()) continue;
         CharUpperBuffW(underlined.data(), static_cast<DWORD>(underlined.size()));
         if (underlined == upperKey) matches.push_back(i);
@@ -242,14 +235,12 @@ LRESULT CALLBACK PopupWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) 
 HWND TPopupMenu::Window() {
     static HWND window = [] {
         WNDCLASSEXW wc{};
-        wc.cbSize = sizeof wc;
         wc.lpfnWndProc = PopupWndProc;
-        wc.hInstance = GetModuleHandleW(nullptr);
         wc.lpszClassName = L"TPopupWindow";
-        RegisterClassExW(&wc);
+        RegisterWindowClass(wc);
         Application().Initialize();
         return CreateWindowExW(WS_EX_TOOLWINDOW, wc.lpszClassName, L"", WS_POPUP, 0, 0, 0, 0,
-                               Application().Handle(), nullptr, wc.hInstance, nullptr);
+                               Application().Handle(), nullptr, GetModuleHandleW(nullptr), nullptr);
     }();
     return window;
 }

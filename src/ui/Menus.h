@@ -27,7 +27,6 @@ public:
     // action's caption, enabled and checked state.
     std::string Caption;
     TAction* Action = nullptr;
-    std::string ShortCutText;  // shown right-aligned, e.g. "F2"
     bool Enabled = true;
     bool Checked = false;
     bool Visible = true;
@@ -45,7 +44,6 @@ public:
     void Clear();
     int Count() const { return static_cast<int>(items_.size()); }
     TMenuItem& Item(int index) const { return *items_.at(static_cast<size_t>(index)); }
-    TMenuItem* ParentItem() const { return parent_; }
     // An owner-drawn item is a row whatever its caption.
     bool IsSeparator() const { return Caption == "-" && !OnMeasureItem; }
 
@@ -68,12 +66,11 @@ public:
     static TMenuItem* FromCommand(UINT command);
 
 private:
-    std::string ShownCaption() const;
-    bool ShownEnabled() const;
-    bool ShownChecked() const;
+    const std::string& ShownCaption() const;
+    // MFS_ENABLED or MFS_DISABLED, MFS_CHECKED, MFS_DEFAULT.
+    UINT ShownState() const;
 
     std::vector<std::unique_ptr<TMenuItem>> items_;
-    TMenuItem* parent_ = nullptr;
     UINT command_;
 };
 

@@ -57,15 +57,10 @@ public:
 
     void* NotifyWindow(void* owner) override {
         if (notifyWindow) return notifyWindow;
-        static const ATOM registered = [] {
-            WNDCLASSEXW wc{};
-            wc.cbSize = sizeof wc;
-            wc.lpfnWndProc = NotifyWindowProc;
-            wc.hInstance = GetModuleHandleW(nullptr);
-            wc.lpszClassName = kNotifyWindowClass;
-            return RegisterClassExW(&wc);
-        }();
-        (void)registered;
+        WNDCLASSEXW wc{};
+        wc.lpfnWndProc = NotifyWindowProc;
+        wc.lpszClassName = kNotifyWindowClass;
+        RegisterWindowClass(wc);
         // A hidden child of the owner, so that it goes with the owner's window.
         HWND parent = static_cast<HWND>(owner);
         notifyWindow = CreateWindowExW(0, kNotifyWindowClass, L"", parent ? WS_CHILD : WS_POPUP, 0, 0, 0, 0,

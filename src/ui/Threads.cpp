@@ -68,14 +68,9 @@ private:
 
 TThreadHost::TThreadHost() {
     WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    if (!GetClassInfoExW(GetModuleHandleW(nullptr), kHostClass, &wc)) {
-        wc.cbSize = sizeof wc;
-        wc.lpfnWndProc = WndProc;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.lpszClassName = kHostClass;
-        RegisterClassExW(&wc);
-    }
+    wc.lpfnWndProc = WndProc;
+    wc.lpszClassName = kHostClass;
+    RegisterWindowClass(wc);
     window_.reset(CreateWindowExW(0, kHostClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                                   GetModuleHandleW(nullptr), nullptr));
     if (!window_) throw EWin32Error("CreateWindowEx", GetLastError());

@@ -37,22 +37,6 @@ std::string AnsiToUtf8(std::string_view ansi) {
     return Narrow(ToWide(CP_ACP, ansi));
 }
 
-std::string CutToAnsiBytes(std::string_view utf8, size_t count) {
-    std::wstring wide = Widen(utf8);
-    size_t bytes = 0;
-    size_t i = 0;
-    while (i < wide.size()) {
-        // A surrogate pair is one character.
-        size_t len = (IS_HIGH_SURROGATE(wide[i]) && i + 1 < wide.size()) ? 2 : 1;
-        int n = WideCharToMultiByte(CP_ACP, 0, wide.data() + i, static_cast<int>(len), nullptr, 0, nullptr,
-                                    nullptr);
-        if (bytes + static_cast<size_t>(n) > count) break;
-        bytes += static_cast<size_t>(n);
-        i += len;
-    }
-    return Narrow(std::wstring_view(wide).substr(0, i));
-}
-
 std::string WindowText(HWND wnd) {
     std::wstring text(static_cast<size_t>(GetWindowTextLengthW(wnd)) + 1, L'\0');
     text.resize(static_cast<size_t>(GetWindowTextW(wnd, text.data(), static_cast<int>(text.size()))));

@@ -19,12 +19,27 @@ std::string Narrow(std::wstring_view wide);
 std::string Utf8ToAnsi(std::string_view utf8);
 std::string AnsiToUtf8(std::string_view ansi);
 
-// The first Count bytes of Text's ANSI form, cut back to a character
-// boundary, as UTF-8. Byte limits of the ANSI functions apply to this form.
-std::string CutToAnsiBytes(std::string_view utf8, size_t count);
-
 // A window's text.
 std::string WindowText(HWND wnd);
+
+// The text that Call(buffer, size) writes into a buffer of Size characters,
+// answering how many it wrote: the buffer grows until the text fits (one
+// that fills it may have been cut).
+template <class Call>
+std::wstring GrowingText(Call call) {
+    constexpr size_t kLongest = size_t{1} << 20;
+    std::wstring text(64, L'\0');
+    for (;;) {
+        const size_t n = call(text.data(), text.size());
+        if (n + 1 < text.size()) {
+            text.resize(n);
+            return text;
+        }
+        // A call that keeps filling every buffer has failed.
+        if (text.size() >= kLongest) return {};
+        text.resize(text.size() * 2);
+    }
+}
 
 // The system's message for a Win32 error code.
 std::string SystemErrorMessage(DWORD code);

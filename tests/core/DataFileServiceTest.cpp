@@ -164,10 +164,10 @@ TEST_F(DataFileServiceTest, ASaveWhileAnotherWaitsInItsQuestionDoesNothing) {
         inner.push_back(Save());
         return TFolderAnswer::Yes;
     };
-    store_.FailWrite(0);
     EXPECT_EQ(Save(), TSaveResult::Saved);
     EXPECT_THAT(inner, ElementsAre(TSaveResult::Busy, TSaveResult::Busy));
-    EXPECT_EQ(store_.Copies(), 1) << "one backup attempt, one file written";
+    EXPECT_EQ(store_.Copies(), 1) << "one backup attempt";
+    EXPECT_EQ(store_.Writes(), 1) << "one file written";
     EXPECT_FALSE(service_.Saving());
 
     // A failed save frees the service as well.

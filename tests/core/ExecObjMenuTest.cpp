@@ -193,9 +193,9 @@ TEST_F(MenuTest, BuildMenuIntoARowRebuildsOnlyThatRow) {
     root_->BuildMenu(menu_);
     TMenuRow other;
     other.Children.emplace_back().Caption = "old";
-    root_->SetMenuChanged(true);
+    root_->GetItem(1)->SetCaption("b");
     root_->BuildMenu(menu_, &other);
-    EXPECT_EQ(Outline(other.Children), "G() a");
+    EXPECT_EQ(Outline(other.Children), "G() b");
     EXPECT_EQ(Outline(menu_.TopLevel.Children), "G() a");
     EXPECT_EQ(menu_.rebuilds, 2);
 }

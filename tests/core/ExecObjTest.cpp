@@ -10,11 +10,13 @@
 #include "core/Exceptions.h"
 #include "core/ExecObj.h"
 #include "support/FakeViews.h"
+#include "support/ItemTree.h"
 #include "support/MemoryRegistry.h"
 
 namespace kalvort {
 namespace {
 
+using test::AddChild;
 using test::FakeImageList;
 using test::FakeListItem;
 using test::FakeListView;
@@ -89,14 +91,6 @@ protected:
         TRoot::ResetClassWide();
     }
 
-    template <class T>
-    T* Add(TCompositeItem* parent, const std::string& caption) {
-        auto item = MakeItem<T>(parent);
-        T* raw = item.get();
-        raw->SetCaption(caption);
-        parent->AddItem(std::move(item));
-        return raw;
-    }
     // Moves Item from its group into Target, as the commands do.
     void Move(TExecItem* item, TCompositeItem* target) { target->AddItem(item->Parent()->RemoveItem(item)); }
 
@@ -129,7 +123,7 @@ TEST_F(ExecObjTest, NewItemsHaveTheirClassDefaults) {
         {"group", [](auto p) { return MakeItem<TFolder>(p); }, "新規グループ", true, 0},
         {"recycle bin", [](auto p) { return MakeItem<TRecycledFolder>(p); }, "ゴミ入れ", false, 0},
     };
-    TFolder* group = Add<TFolder>(root_.get(), "G");
+    TFolder* group = AddChild<TFolder>(root_.get(), "G");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ItemPtr item = c.make(group);
@@ -227,10 +221,10 @@ TEST(UseCountTest, NextUseCountWrapsAtTheLimit) {
 // ------------------------------------------------------------------- setters
 
 TEST_F(ExecObjTest, SettersStoreSetTheirFlagAndWriteTheirRow) {
-    auto* launcher = Add<IconCountingLauncher>(root_.get(), "L");
-    auto* url = Add<TLauncherURL>(root_.get(), "U");
-    auto* group = Add<TFolder>(root_.get(), "G");
-    auto* binned = Add<IconCountingLauncher>(bin_, "B");
+    auto* launcher = AddChild<IconCountingLauncher>(root_.get(), "L");
+    auto* url = AddChild<TLauncherURL>(root_.get(), "U");
+    auto* group = AddChild<TFolder>(root_.get(), "G");
+    auto* binned = AddChild<IconCountingLauncher>(bin_, "B");
 
     struct Case {
         const char* name;
@@ -344,18 +338,18 @@ void FillEveryField(TExecItem& item) {
 }
 
 TEST_F(ExecObjTest, CloneGivesALooseCopyOfItsClassOrNothing) {
-    auto* group = Add<TFolder>(root_.get(), "G");
+    auto* group = AddChild<TFolder>(root_.get(), "G");
     struct Case {
         const char* name;
         TExecItem* source;
         const std::type_info* copyClass;  // null: no copy
     };
     const Case cases[] = {
-        {"program launcher", Add<TLauncherExec>(group, "E"), &typeid(TLauncherExec)},
-        {"folder launcher", Add<TLauncherFolder>(group, "F"), &typeid(TLauncherFolder)},
-        {"URL launcher", Add<TLauncherURL>(group, "U"), &typeid(TLauncherURL)},
-        {"launcher with an icon", Add<IconCountingLauncher>(group, "I"), &typeid(IconCountingLauncher)},
-        {"group", Add<TFolder>(group, "S"), &typeid(TFolder)},
+        {"program launcher", AddChild<TLauncherExec>(group, "E"), &typeid(TLauncherExec)},
+        {"folder launcher", AddChild<TLauncherFolder>(group, "F"), &typeid(TLauncherFolder)},
+        {"URL launcher", AddChild<TLauncherURL>(group, "U"), &typeid(TLauncherURL)},
+        {"launcher with an icon", AddChild<IconCountingLauncher>(group, "I"), &typeid(IconCountingLauncher)},
+        {"group", AddChild<TFolder>(group, "S"), &typeid(TFolder)},
         {"recycle bin", bin_, nullptr},
         {"root", root_.get(), nullptr},
     };
@@ -406,12 +400,12 @@ TEST_F(ExecObjTest, CloneGivesALooseCopyOfItsClassOrNothing) {
 }
 
 TEST_F(ExecObjTest, CloneOfAGroupCopiesItsSubtreeButNoBin) {
-    auto* group = Add<TFolder>(root_.get(), "G");
-    Add<TLauncherExec>(group, "a")->SetFileName("C:\\a.exe");
-    auto* sub = Add<TFolder>(group, "Sub");
-    Add<TLauncherFolder>(sub, "f")->SetExplorerOption(" /root,");
-    Add<TRecycledFolder>(group, "inner bin");
-    Add<TLauncherURL>(group, "u");
+    auto* group = AddChild<TFolder>(root_.get(), "G");
+    AddChild<TLauncherExec>(group, "a")->SetFileName("C:\\a.exe");
+    auto* sub = AddChild<TFolder>(group, "Sub");
+    AddChild<TLauncherFolder>(sub, "f")->SetExplorerOption(" /root,");
+    AddChild<TRecycledFolder>(group, "inner bin");
+    AddChild<TLauncherURL>(group, "u");
 
     ItemPtr copy = group->Clone();
 
@@ -442,22 +436,22 @@ TEST_F(ExecObjTest, IteratorWalksPreOrderWithoutTheRoot) {
     EXPECT_TRUE(atEnd.Eof());
 
     auto root = MakeItem<TRoot>();
-    auto* a = Add<TFolder>(root.get(), "A");
-    Add<TLauncherExec>(a, "a1");
-    auto* bin = Add<TRecycledFolder>(root.get(), "bin");
-    Add<TLauncherExec>(bin, "b1");
-    Add<TLauncherExec>(root.get(), "c");
+    auto* a = AddChild<TFolder>(root.get(), "A");
+    AddChild<TLauncherExec>(a, "a1");
+    auto* bin = AddChild<TRecycledFolder>(root.get(), "bin");
+    AddChild<TLauncherExec>(bin, "b1");
+    AddChild<TLauncherExec>(root.get(), "c");
     EXPECT_THAT(WalkOrder(root.get()), ElementsAre("A", "a1", "bin", "b1", "c"));
 
     // An empty group at the end of a deeper branch climbs back correctly.
-    Add<TFolder>(Add<TFolder>(a, "A2"), "A3");
+    AddChild<TFolder>(AddChild<TFolder>(a, "A2"), "A3");
     EXPECT_THAT(WalkOrder(root.get()), ElementsAre("A", "a1", "A2", "A3", "bin", "b1", "c"));
 }
 
 TEST_F(ExecObjTest, DescendantRootAndIndexFollowTheParentLinks) {
-    auto* a = Add<TFolder>(root_.get(), "A");
-    auto* b = Add<TFolder>(a, "B");
-    auto* other = Add<TFolder>(root_.get(), "O");
+    auto* a = AddChild<TFolder>(root_.get(), "A");
+    auto* b = AddChild<TFolder>(a, "B");
+    auto* other = AddChild<TFolder>(root_.get(), "O");
     EXPECT_TRUE(a->IsDescendantOf(a));
     EXPECT_TRUE(b->IsDescendantOf(a));
     EXPECT_TRUE(b->IsDescendantOf(root_.get()));
@@ -506,9 +500,9 @@ TEST(ExecItemListTest, OwnsItsItemsInOrder) {
 }
 
 TEST_F(ExecObjTest, IndexErrorsChangeNothing) {
-    auto* group = Add<TFolder>(root_.get(), "G");
-    Add<TLauncherExec>(group, "x");
-    Add<TLauncherExec>(group, "y");
+    auto* group = AddChild<TFolder>(root_.get(), "G");
+    AddChild<TLauncherExec>(group, "x");
+    AddChild<TLauncherExec>(group, "y");
     ItemPtr loose = MakeItem<TLauncherExec>(group);
     TExecItem* raw = loose.get();
     TExecItemList list;
@@ -546,12 +540,12 @@ TEST_F(ExecObjTest, IndexErrorsChangeNothing) {
 // -------------------------------------------------------- tree operations
 
 TEST_F(ExecObjTest, AddItemLinksTheChildAndGivesItARowAndANode) {
-    auto* launcher = Add<TLauncherExec>(root_.get(), "L");
+    auto* launcher = AddChild<TLauncherExec>(root_.get(), "L");
     EXPECT_EQ(launcher->Parent(), root_.get());
     EXPECT_EQ(launcher->TreeNode(), nullptr);
     EXPECT_TRUE(root_->MenuChanged());
 
-    auto* group = Add<TFolder>(root_.get(), "G");
+    auto* group = AddChild<TFolder>(root_.get(), "G");
     // The rows stand in adding order until the next listing.
     EXPECT_THAT(list_.Captions(), ElementsAre("ゴミ入れ", "L", "G"));
     EXPECT_EQ(list_.Row(2)->Data(), group);
@@ -559,8 +553,8 @@ TEST_F(ExecObjTest, AddItemLinksTheChildAndGivesItARowAndANode) {
     EXPECT_EQ(tree_.Outline(), "カルボト(ゴミ入れ,G)");
 
     // Into a group that is not current: a node, no row.
-    auto* inner = Add<TLauncherExec>(group, "in");
-    auto* sub = Add<TFolder>(group, "Sub");
+    auto* inner = AddChild<TLauncherExec>(group, "in");
+    auto* sub = AddChild<TFolder>(group, "Sub");
     EXPECT_EQ(inner->ListItem(), nullptr);
     EXPECT_EQ(sub->ListItem(), nullptr);
     EXPECT_EQ(list_.Count(), 3);
@@ -572,21 +566,21 @@ TEST_F(ExecObjTest, AddItemLinksTheChildAndGivesItARowAndANode) {
 }
 
 TEST_F(ExecObjTest, AddingAGroupExpandsAParentWhoseExpandedFlagIsSet) {
-    auto* group = Add<TFolder>(root_.get(), "G");
+    auto* group = AddChild<TFolder>(root_.get(), "G");
     group->SetExpanded(true);
     EXPECT_FALSE(Node(group)->Expanded());  // a node without children stays collapsed
-    Add<TFolder>(group, "Sub");
+    AddChild<TFolder>(group, "Sub");
     EXPECT_TRUE(Node(group)->Expanded());
 
-    auto* closed = Add<TFolder>(root_.get(), "C");
-    Add<TFolder>(closed, "Sub");
+    auto* closed = AddChild<TFolder>(root_.get(), "C");
+    AddChild<TFolder>(closed, "Sub");
     EXPECT_FALSE(Node(closed)->Expanded());
 }
 
 TEST_F(ExecObjTest, RemoveItemKeepsTheParentLinkAndDropsRowAndNodes) {
-    auto* group = Add<TFolder>(root_.get(), "G");
-    auto* sub = Add<TFolder>(group, "Sub");
-    auto* subSub = Add<TFolder>(sub, "SubSub");
+    auto* group = AddChild<TFolder>(root_.get(), "G");
+    auto* sub = AddChild<TFolder>(group, "Sub");
+    auto* subSub = AddChild<TFolder>(sub, "SubSub");
     group->SetExpanded(true);
     // The control collapses nodes while it deletes them.
     tree_.OnDeleting = [](FakeTreeNode* node) {
@@ -624,9 +618,9 @@ TEST_F(ExecObjTest, RemoveItemKeepsTheParentLinkAndDropsRowAndNodes) {
 }
 
 TEST_F(ExecObjTest, RemovingAGroupThatHoldsTheCurrentGroupLeavesItCurrent) {
-    auto* outer = Add<TFolder>(root_.get(), "Outer");
-    auto* current = Add<TFolder>(outer, "Current");
-    auto* target = Add<TFolder>(root_.get(), "Target");
+    auto* outer = AddChild<TFolder>(root_.get(), "Outer");
+    auto* current = AddChild<TFolder>(outer, "Current");
+    auto* target = AddChild<TFolder>(root_.get(), "Target");
     root_->SetCurrentFolder(current);
 
     ItemPtr removed = root_->RemoveItem(outer);
@@ -642,12 +636,12 @@ TEST_F(ExecObjTest, RemovingAGroupThatHoldsTheCurrentGroupLeavesItCurrent) {
 }
 
 TEST_F(ExecObjTest, InsertItemPutsAChildBackAtItsPlaceInListRowsAndNodes) {
-    auto* group = Add<TFolder>(root_.get(), "P");
-    Add<TLauncherExec>(group, "L1");
-    auto* g1 = Add<TFolder>(group, "G1");
-    Add<TLauncherExec>(group, "L2");
-    auto* g2 = Add<TFolder>(group, "G2");
-    auto* l3 = Add<TLauncherExec>(group, "L3");
+    auto* group = AddChild<TFolder>(root_.get(), "P");
+    AddChild<TLauncherExec>(group, "L1");
+    auto* g1 = AddChild<TFolder>(group, "G1");
+    AddChild<TLauncherExec>(group, "L2");
+    auto* g2 = AddChild<TFolder>(group, "G2");
+    auto* l3 = AddChild<TLauncherExec>(group, "L3");
     root_->SetCurrentFolder(group);
     ASSERT_THAT(list_.Captions(), ElementsAre("G1", "G2", "L1", "L2", "L3"));
 
@@ -671,9 +665,9 @@ TEST_F(ExecObjTest, InsertItemPutsAChildBackAtItsPlaceInListRowsAndNodes) {
 }
 
 TEST_F(ExecObjTest, ClearItemsFreesEveryChildWithItsRowAndNode) {
-    auto* group = Add<TFolder>(root_.get(), "P");
-    Add<TFolder>(Add<TFolder>(group, "G"), "GG");
-    Add<TLauncherExec>(group, "L");
+    auto* group = AddChild<TFolder>(root_.get(), "P");
+    AddChild<TFolder>(AddChild<TFolder>(group, "G"), "GG");
+    AddChild<TLauncherExec>(group, "L");
     root_->SetCurrentFolder(group);
     root_->SetMenuChanged(false);
     const int listUpdates = list_.Updates().Updates(), treeUpdates = tree_.Updates().Updates();
@@ -693,12 +687,12 @@ TEST_F(ExecObjTest, ClearItemsFreesEveryChildWithItsRowAndNode) {
 TEST_F(ExecObjTest, ClearingTheRootWhileAGroupBelowIsCurrentFreesEverything) {
     // Freeing the current group lists the root while the root's own list is
     // being emptied.
-    auto* outer = Add<TFolder>(root_.get(), "Outer");
-    auto* current = Add<TFolder>(outer, "Current");
-    Add<TLauncherExec>(current, "c");
-    Add<TLauncherExec>(root_.get(), "L1");
-    Add<TFolder>(root_.get(), "G");
-    Add<TLauncherExec>(root_.get(), "L2");
+    auto* outer = AddChild<TFolder>(root_.get(), "Outer");
+    auto* current = AddChild<TFolder>(outer, "Current");
+    AddChild<TLauncherExec>(current, "c");
+    AddChild<TLauncherExec>(root_.get(), "L1");
+    AddChild<TFolder>(root_.get(), "G");
+    AddChild<TLauncherExec>(root_.get(), "L2");
     root_->SetCurrentFolder(current);
 
     root_->ClearItems();
@@ -717,14 +711,14 @@ TEST_F(ExecObjTest, ClearingTheRootWhileAGroupBelowIsCurrentFreesEverything) {
 // ------------------------------------------------------------------- listing
 
 TEST_F(ExecObjTest, ListingPutsGroupsFirstAndRewritesTheChildList) {
-    auto* group = Add<TFolder>(root_.get(), "P");
-    auto* l1 = Add<TLauncherExec>(group, "L1");
+    auto* group = AddChild<TFolder>(root_.get(), "P");
+    auto* l1 = AddChild<TLauncherExec>(group, "L1");
     l1->SetFileName("C:\\l1.exe");
     l1->SetUseCount(4);
     l1->SetShowInMenu(false);
-    Add<TFolder>(group, "G1");
-    Add<TLauncherURL>(group, "L2");
-    Add<TFolder>(group, "G2");
+    AddChild<TFolder>(group, "G1");
+    AddChild<TLauncherURL>(group, "L2");
+    AddChild<TFolder>(group, "G2");
     root_->SetAutoChanged(true);
 
     root_->SetCurrentFolder(group);
@@ -764,9 +758,9 @@ TEST_F(ExecObjTest, ListingPutsGroupsFirstAndRewritesTheChildList) {
 }
 
 TEST_F(ExecObjTest, TheBinIsListedWithoutImagesAndShowsImageTwoInItsParent) {
-    auto* iconed = Add<IconCountingLauncher>(bin_, "I");
+    auto* iconed = AddChild<IconCountingLauncher>(bin_, "I");
     iconed->SetImage(7);
-    auto* inBin = Add<TFolder>(bin_, "Sub");
+    auto* inBin = AddChild<TFolder>(bin_, "Sub");
 
     EXPECT_EQ(Row(bin_)->ImageIndex(), 2);
     root_->SetCurrentFolder(bin_);
@@ -782,9 +776,10 @@ TEST_F(ExecObjTest, TheBinIsListedWithoutImagesAndShowsImageTwoInItsParent) {
 TEST_F(ExecObjTest, BindingARowLeavesTheItemsCheckStateAlone) {
     for (bool shown : {false, true}) {
         SCOPED_TRACE(shown ? "shown" : "hidden");
-        auto* group = Add<TFolder>(root_.get(), "P");
-        const std::vector<TExecItem*> items = {Add<TLauncherExec>(group, "L"), Add<TLauncherURL>(group, "U"),
-                                               Add<TFolder>(group, "F"), Add<TRecycledFolder>(group, "B")};
+        auto* group = AddChild<TFolder>(root_.get(), "P");
+        const std::vector<TExecItem*> items = {
+            AddChild<TLauncherExec>(group, "L"), AddChild<TLauncherURL>(group, "U"),
+            AddChild<TFolder>(group, "F"), AddChild<TRecycledFolder>(group, "B")};
         for (TExecItem* item : items) item->SetShowInMenu(shown);
         const int events = list_.ChangeEvents();
 
@@ -806,7 +801,7 @@ TEST_F(ExecObjTest, BindingARowLeavesTheItemsCheckStateAlone) {
         root_->SetCurrentFolder(nullptr);
     }
     // An item without a row binds nothing.
-    auto* unlisted = Add<TLauncherExec>(bin_, "U");
+    auto* unlisted = AddChild<TLauncherExec>(bin_, "U");
     unlisted->BindListItem(nullptr);
     EXPECT_EQ(unlisted->ListItem(), nullptr);
 }
@@ -814,8 +809,8 @@ TEST_F(ExecObjTest, BindingARowLeavesTheItemsCheckStateAlone) {
 // ------------------------------------------------------------- current group
 
 TEST_F(ExecObjTest, SetCurrentFolderMarksTheNodeAndListsTheGroup) {
-    auto* group = Add<TFolder>(root_.get(), "G");
-    Add<TLauncherExec>(group, "g1");
+    auto* group = AddChild<TFolder>(root_.get(), "G");
+    AddChild<TLauncherExec>(group, "g1");
     struct Case {
         const char* name;
         TCompositeItem* group;
@@ -859,8 +854,8 @@ TEST_F(ExecObjTest, SetCurrentFolderMarksTheNodeAndListsTheGroup) {
 }
 
 TEST_F(ExecObjTest, RefreshListViewListsTheCurrentGroupAgainAndClearsAutoChanged) {
-    auto* group = Add<TFolder>(root_.get(), "G");
-    Add<TLauncherExec>(group, "g1");
+    auto* group = AddChild<TFolder>(root_.get(), "G");
+    AddChild<TLauncherExec>(group, "g1");
     for (TCompositeItem* current :
          {static_cast<TCompositeItem*>(root_.get()), static_cast<TCompositeItem*>(group)}) {
         SCOPED_TRACE(current->Caption());
@@ -875,8 +870,8 @@ TEST_F(ExecObjTest, RefreshListViewListsTheCurrentGroupAgainAndClearsAutoChanged
 }
 
 TEST_F(ExecObjTest, FreeingTheCurrentGroupMakesTheRootCurrent) {
-    auto* group = Add<TFolder>(root_.get(), "G");
-    Add<TLauncherExec>(Add<TFolder>(group, "Sub"), "s");
+    auto* group = AddChild<TFolder>(root_.get(), "G");
+    AddChild<TLauncherExec>(AddChild<TFolder>(group, "Sub"), "s");
     root_->SetCurrentFolder(group);
 
     root_->RemoveItem(group).reset();
@@ -890,8 +885,8 @@ TEST_F(ExecObjTest, FreeingTheCurrentGroupMakesTheRootCurrent) {
 // --------------------------------------------------------------- icons, bins
 
 TEST_F(ExecObjTest, ALauncherFetchesItsIconWhenItLeavesTheBin) {
-    auto* group = Add<TFolder>(root_.get(), "G");
-    auto* inBin = Add<TFolder>(bin_, "InBin");
+    auto* group = AddChild<TFolder>(root_.get(), "G");
+    auto* inBin = AddChild<TFolder>(bin_, "InBin");
     struct Case {
         const char* name;
         TCompositeItem* from;
@@ -906,7 +901,7 @@ TEST_F(ExecObjTest, ALauncherFetchesItsIconWhenItLeavesTheBin) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto* launcher = Add<IconCountingLauncher>(c.from, "L");
+        auto* launcher = AddChild<IconCountingLauncher>(c.from, "L");
         IconCountingLauncher::fetches = 0;
         Move(launcher, c.to);
         EXPECT_EQ(launcher->Parent(), c.to);
@@ -916,7 +911,7 @@ TEST_F(ExecObjTest, ALauncherFetchesItsIconWhenItLeavesTheBin) {
 
 TEST_F(ExecObjTest, FreeingAnOlderBinKeepsTheRememberedOne) {
     TRecycledFolder* older = bin_;
-    auto* newer = Add<TRecycledFolder>(root_.get(), "ゴミ入れ");
+    auto* newer = AddChild<TRecycledFolder>(root_.get(), "ゴミ入れ");
     EXPECT_EQ(TRoot::GetRecycledFolder(), newer);
 
     root_->RemoveItem(older).reset();
@@ -927,9 +922,9 @@ TEST_F(ExecObjTest, FreeingAnOlderBinKeepsTheRememberedOne) {
 }
 
 TEST_F(ExecObjTest, ACopyOutlivesTheGroupItWasTakenFrom) {
-    auto* group = Add<TFolder>(root_.get(), "G");
-    auto* launcher = Add<TLauncherExec>(group, "L");
-    Add<TLauncherExec>(Add<TFolder>(group, "Sub"), "s");
+    auto* group = AddChild<TFolder>(root_.get(), "G");
+    auto* launcher = AddChild<TLauncherExec>(group, "L");
+    AddChild<TLauncherExec>(AddChild<TFolder>(group, "Sub"), "s");
     ItemPtr groupCopy = group->Clone();
     ItemPtr launcherCopy = launcher->Clone();
 
@@ -954,11 +949,12 @@ TEST_F(ExecObjTest, ACopyTakenFromTheBinFetchesItsIconOnceWhenPlacedOutside) {
     const Case cases[] = {{"placed in a group", false, 1}, {"placed in a bin", true, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto* source = Add<TRecycledFolder>(root_.get(), "old bin");
-        auto* binned = Add<IconCountingLauncher>(source, "L");
-        auto* group = Add<TFolder>(root_.get(), "G");
-        TCompositeItem* target = c.intoBin ? static_cast<TCompositeItem*>(Add<TRecycledFolder>(group, "bin"))
-                                           : static_cast<TCompositeItem*>(group);
+        auto* source = AddChild<TRecycledFolder>(root_.get(), "old bin");
+        auto* binned = AddChild<IconCountingLauncher>(source, "L");
+        auto* group = AddChild<TFolder>(root_.get(), "G");
+        TCompositeItem* target = c.intoBin
+                                     ? static_cast<TCompositeItem*>(AddChild<TRecycledFolder>(group, "bin"))
+                                     : static_cast<TCompositeItem*>(group);
         IconCountingLauncher::fetches = 0;
 
         ItemPtr copy = binned->Clone();
@@ -978,10 +974,10 @@ TEST_F(ExecObjTest, ACopyTakenFromTheBinFetchesItsIconOnceWhenPlacedOutside) {
 // ------------------------------------------------------------------ teardown
 
 TEST_F(ExecObjTest, FreeingTheRootAfterBeginDestroyTouchesNoViewAndWritesTheFiltersOnce) {
-    auto* group = Add<TFolder>(root_.get(), "G");
-    Add<TLauncherExec>(Add<TFolder>(group, "Sub"), "s");
-    Add<TLauncherExec>(bin_, "b");
-    Add<TLauncherExec>(root_.get(), "L");
+    auto* group = AddChild<TFolder>(root_.get(), "G");
+    AddChild<TLauncherExec>(AddChild<TFolder>(group, "Sub"), "s");
+    AddChild<TLauncherExec>(bin_, "b");
+    AddChild<TLauncherExec>(root_.get(), "L");
     root_->SetCurrentFolder(group);
     root_->Filters().Add("*\\SETUP.EXE");
     root_->Filters().Add("*.DLL");
@@ -1007,9 +1003,9 @@ TEST_F(ExecObjTest, FreeingTheRootAfterBeginDestroyTouchesNoViewAndWritesTheFilt
 }
 
 TEST_F(ExecObjTest, FreeingTheRootWithoutBeginDestroyEmptiesTheViewsChildrenFirst) {
-    auto* group = Add<TFolder>(root_.get(), "G");
-    Add<TLauncherExec>(Add<TFolder>(group, "Sub"), "s");
-    Add<TLauncherExec>(root_.get(), "L");
+    auto* group = AddChild<TFolder>(root_.get(), "G");
+    AddChild<TLauncherExec>(AddChild<TFolder>(group, "Sub"), "s");
+    AddChild<TLauncherExec>(root_.get(), "L");
     root_->SetCurrentFolder(group);
 
     root_.reset();
@@ -1026,7 +1022,8 @@ TEST_F(ExecObjTest, FreeingTheRootSwallowsARegistryThatRefusesTheWrite) {
     root_->BeginDestroy();
     EXPECT_NO_THROW(root_.reset());
 
-    // Without a registry there is nothing to write.
+    // Without a registry there is nothing to write, even where writes would succeed.
+    registry_.FailWritesAfter(-1);
     TRoot::SetRegistry(nullptr);
     auto root = MakeItem<TRoot>();
     root->Filters().Add("*.DLL");

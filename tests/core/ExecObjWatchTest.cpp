@@ -14,10 +14,12 @@
 #include "core/ExecObj.h"
 #include "core/FileSystem.h"
 #include "support/FakeViews.h"
+#include "support/ItemTree.h"
 
 namespace kalvort {
 namespace {
 
+using test::AddChild;
 using test::FakeListView;
 using test::FakeTreeView;
 
@@ -88,21 +90,6 @@ protected:
         root_->SetMenuChanged(false);
     }
 
-    TFolder* Group(TCompositeItem* parent, const std::string& caption) {
-        auto item = MakeItem<TFolder>(parent);
-        TFolder* raw = item.get();
-        raw->SetCaption(caption);
-        parent->AddItem(std::move(item));
-        return raw;
-    }
-    TLauncher* Launcher(TCompositeItem* parent, const std::string& caption, const std::string& file) {
-        auto item = MakeItem<TLauncherExec>(parent);
-        TLauncherExec* raw = item.get();
-        raw->SetCaption(caption);
-        raw->SetFileName(file);
-        parent->AddItem(std::move(item));
-        return raw;
-    }
     int Scan(const std::vector<std::string>& paths) { return kalvort::Scan(*root_, GetParam(), paths); }
 
     AllFiles files_;
@@ -133,7 +120,7 @@ TEST_P(WatchProtocol, AStartIsCountedInTheScanThatFirstFindsTheProgramAgain) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         MakeRoot();
-        TLauncher* app = Launcher(root_.get(), "App", kApp);
+        TLauncher* app = AddChild<TLauncherExec>(root_.get(), "App", kApp);
         for (const auto& scan : c.scans) Scan(scan);
         EXPECT_EQ(app->UseCount(), c.count);
         EXPECT_EQ(app->IsRunning(), c.running);
@@ -142,7 +129,7 @@ TEST_P(WatchProtocol, AStartIsCountedInTheScanThatFirstFindsTheProgramAgain) {
 }
 
 TEST_P(WatchProtocol, WatchFlagsFollowTheScans) {
-    TLauncher* app = Launcher(root_.get(), "App", kApp);
+    TLauncher* app = AddChild<TLauncherExec>(root_.get(), "App", kApp);
     ASSERT_TRUE(app->WasRunning() && app->IsRunning()) << "made running";
     root_->BeginWatchCycle();
     EXPECT_TRUE(app->WasRunning());
@@ -174,7 +161,7 @@ TEST_P(WatchProtocol, AProgramWithoutALauncherBecomesOneAtTheTopLevel) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         MakeRoot();
-        TLauncher* binned = Launcher(bin_, "App", kApp);
+        TLauncher* binned = AddChild<TLauncherExec>(bin_, "App", kApp);
         ClearFlags();
         const int before = root_->GetCount();
 
@@ -247,11 +234,11 @@ TEST_P(WatchProtocol, WhatNewlyRunsMovesAsTheReorderSettingsSay) {
         MakeRoot();
         root_->SetMoveFirstPosition(c.moveFirst);
         root_->SetUpperFirst(c.upperFirst);
-        Launcher(Group(root_.get(), "G1"), "X", "C:\\Tools\\X.exe");
-        TFolder* g = Group(root_.get(), "G");
-        Launcher(g, "B", "C:\\Tools\\B.exe");
-        TLauncher* app = Launcher(g, "App", kApp);
-        Launcher(g, "C", "C:\\Tools\\C.exe");
+        AddChild<TLauncherExec>(AddChild<TFolder>(root_.get(), "G1"), "X", "C:\\Tools\\X.exe");
+        TFolder* g = AddChild<TFolder>(root_.get(), "G");
+        AddChild<TLauncherExec>(g, "B", "C:\\Tools\\B.exe");
+        TLauncher* app = AddChild<TLauncherExec>(g, "App", kApp);
+        AddChild<TLauncherExec>(g, "C", "C:\\Tools\\C.exe");
         c.prepare(*app, *g);
         for (const auto& scan : c.scans) Scan(scan);
         EXPECT_EQ(Outline(*root_), c.outline);
@@ -263,10 +250,10 @@ TEST_P(WatchProtocol, TwoLaunchersOfOneProgramInAGroupEachMoveOnce) {
         SCOPED_TRACE(upperFirst ? "to the top" : "to the end");
         MakeRoot();
         root_->SetUpperFirst(upperFirst);
-        TFolder* g = Group(root_.get(), "G");
-        Launcher(g, "A1", kApp);
-        Launcher(g, "X", "C:\\Tools\\X.exe");
-        Launcher(g, "A2", kApp);
+        TFolder* g = AddChild<TFolder>(root_.get(), "G");
+        AddChild<TLauncherExec>(g, "A1", kApp);
+        AddChild<TLauncherExec>(g, "X", "C:\\Tools\\X.exe");
+        AddChild<TLauncherExec>(g, "A2", kApp);
         Scan({});
         ClearFlags();
         Scan({kApp});
@@ -277,7 +264,7 @@ TEST_P(WatchProtocol, TwoLaunchersOfOneProgramInAGroupEachMoveOnce) {
 }
 
 TEST_P(WatchProtocol, OnlyAMoveFlagsTheTreeAsChanged) {
-    TLauncher* app = Launcher(root_.get(), "App", kApp);
+    TLauncher* app = AddChild<TLauncherExec>(root_.get(), "App", kApp);
     app->SetFixedPosition(true);
     Scan({});
     ClearFlags();
@@ -291,11 +278,11 @@ TEST_P(WatchProtocol, MovedGroupsTakeTheirTreeNodesAlong) {
     TRoot::SetTreeView(&tree_);
     TRoot::SetListView(&list_);
     MakeRoot();
-    Group(root_.get(), "G1");
-    TFolder* g2 = Group(root_.get(), "G2");
-    TFolder* g3 = Group(g2, "G3");
-    Group(g2, "G4");
-    Launcher(g3, "App", kApp);
+    AddChild<TFolder>(root_.get(), "G1");
+    TFolder* g2 = AddChild<TFolder>(root_.get(), "G2");
+    TFolder* g3 = AddChild<TFolder>(g2, "G3");
+    AddChild<TFolder>(g2, "G4");
+    AddChild<TLauncherExec>(g3, "App", kApp);
     root_->SetCurrentFolder(g3);
     Scan({});
     Scan({kApp});

@@ -135,6 +135,13 @@ TEST(AcceptProcessPath, AsksTheDriveRootOfALocalPathOnly) {
     EXPECT_EQ(fs.driveQueries, std::vector<std::string>{"c:\\"});
 }
 
+TEST(AcceptProcessPath, LooksNothingUpForANetworkPathThatIsNotWatched) {
+    FakeWatchSystem fs = LongNames();
+    fs.files.insert("\\\\srv\\share\\App.exe");
+    EXPECT_EQ(AcceptProcessPath(fs, "\\\\srv\\share\\App.exe", true), std::nullopt);
+    EXPECT_EQ(fs.searches, std::vector<std::string>{});
+}
+
 TEST(AcceptedPaths, LookUpAPathOnceWhileItKeepsTurningUp) {
     FakeWatchSystem fs = LongNames();
     const std::string path = "c:\\progra~1\\app\\app.exe";

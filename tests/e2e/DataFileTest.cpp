@@ -2,7 +2,6 @@
 // program is read at start and written back at the logoff query; a damaged
 // one is reported and kept; the daily ".bak" copy and its date.
 
-#include <cstring>
 #include <future>
 #include <optional>
 #include <string>
@@ -14,12 +13,10 @@
 namespace kalvort::e2e {
 namespace {
 
-const Lines& kColors = kSystemColors;
-
 // The root header: the root current and expanded, every kind set off.
 Lines RootHeader() {
     Lines l = {L"[ROOT]", L"カルボト", L"1", L"1", L"1"};
-    Append(l, kColors);
+    Append(l, kSystemColors);
     Append(l, {L"9", L"ＭＳ Ｐゴシック", L"0"});
     for (int kind = 0; kind < 4; ++kind) {
         l.push_back(kind == 1 ? L"1" : L"0");
@@ -32,14 +29,14 @@ Lines RootHeader() {
 
 Lines LauncherRecord(const std::wstring& caption, const std::wstring& file, const std::wstring& count) {
     Lines l = {L"[LAUNCHER]", caption, file, L"1", L"0", count, L"0", L"", L""};
-    Append(l, kColors);
+    Append(l, kSystemColors);
     Append(l, {L"0", L"[/LAUNCHER]"});
     return l;
 }
 
 Lines Bin() {
     Lines l = {L"[RECYCLEDFOLDER]", L"ゴミ入れ", L"0", L"0", L"0"};
-    Append(l, kColors);
+    Append(l, kSystemColors);
     Append(l, {L"0", L"[RECYCLEDFOLDERCOMPOSITE]", L"[/RECYCLEDFOLDER]"});
     return l;
 }
@@ -48,17 +45,13 @@ Lines Bin() {
 // codes of "\" and "[" (ソ, 表, ー, ゼ). BadCount goes into the second
 // launcher's count.
 Lines Tree(const std::wstring& badCount = L"12") {
+    Lines tools = LauncherRecord(L"メモ帳", L"C:\\windows\\notepad.exe", L"3");
+    Append(tools, LauncherRecord(L"ソフト表ーゼ", L"C:\\無い\\表示.exe", badCount));
+    Append(tools, {L"[LAUNCHERFOLDER]", L"Windows", L"C:\\windows", L"1", L"0", L" /e,", L"5", L"1", L"0",
+                   L"0", L"255", L"255", L"1", L"[/LAUNCHERFOLDER]"});
+    Append(tools, LauncherLines(L"LAUNCHERURL", L"予定", L"http://example.jp/予定", false));
     Lines l = RootHeader();
-    Append(l, {L"[FOLDER]", L"ツール", L"1", L"1", L"0"});
-    Append(l, kColors);
-    Append(l, {L"0", L"[FOLDERCOMPOSITE]"});
-    Append(l, LauncherRecord(L"メモ帳", L"C:\\windows\\notepad.exe", L"3"));
-    Append(l, LauncherRecord(L"ソフト表ーゼ", L"C:\\無い\\表示.exe", badCount));
-    Append(l, {L"[LAUNCHERFOLDER]", L"Windows", L"C:\\windows", L"1", L"0", L" /e,", L"5", L"1", L"0", L"0",
-               L"255", L"255", L"1", L"[/LAUNCHERFOLDER]"});
-    Append(l, {L"[LAUNCHERURL]", L"予定", L"http://example.jp/予定", L"0", L"0", L"0", L"0", L"", L""});
-    Append(l, kColors);
-    Append(l, {L"0", L"[/LAUNCHERURL]", L"[/FOLDER]"});
+    Append(l, GroupLines(L"FOLDER", L"ツール", true, tools));
     Append(l, Bin());
     l.push_back(L"[/ROOT]");
     return l;
@@ -78,39 +71,10 @@ void SetLastWrite(const std::wstring& path, ULONGLONG ticks) {
     CloseHandle(file);
 }
 
-// Now as days since 1899-12-30, local time.
-double Today() {
-    SYSTEMTIME local;
-    GetLocalTime(&local);
-    FILETIME time;
-    SystemTimeToFileTime(&local, &time);
-    ULARGE_INTEGER ticks{{time.dwLowDateTime, time.dwHighDateTime}};
-    return static_cast<double>(ticks.QuadPart) / 864000000000.0 - 109205.0;
-}
-
-void WriteBackupDate(double date) {
-    WriteRegistryValue(kProductKey, L"BackupDate", REG_BINARY, &date, sizeof date);
-}
-
-std::optional<double> ReadBackupDate() {
-    auto value = ReadRegistryValue(kProductKey, L"BackupDate");
-    if (!value || value->type != REG_BINARY || value->data.size() != 8) return std::nullopt;
-    double date;
-    memcpy(&date, value->data.data(), 8);
-    return date;
-}
-
 // Waits for a box of the process, answers its text and presses Button.
 std::optional<std::wstring> Answer(const Launcher& kalvort, WORD button = IDOK) {
-    HWND box = nullptr;
-    if (!WaitFor(
-            [&] {
-                auto boxes = kalvort.Dialogs();
-                box = boxes.empty() ? nullptr : boxes.front();
-                return box != nullptr;
-            },
-            10000))
-        return std::nullopt;
+    HWND box = kalvort.WaitForDialog(10000);
+    if (!box) return std::nullopt;
     std::wstring text = Launcher::DialogText(box);
     PostMessageW(box, WM_COMMAND, button, 0);
     WaitFor([&] { return !IsWindow(box); });
@@ -160,13 +124,10 @@ TEST_F(DataFile, ADamagedFileIsReportedKeptAndWhatWasReadIsSaved) {
     ASSERT_NE(kalvort->QueryEndSession().value_or(0), 0);
     // What was read: the root, the group, the first launcher whole and the
     // second one up to its count; a new recycle bin.
+    Lines read = LauncherRecord(L"メモ帳", L"C:\\windows\\notepad.exe", L"3");
+    Append(read, LauncherRecord(L"ソフト表ーゼ", L"C:\\無い\\表示.exe", L"0"));
     Lines expected = RootHeader();
-    Append(expected, {L"[FOLDER]", L"ツール", L"1", L"1", L"0"});
-    Append(expected, kColors);
-    Append(expected, {L"0", L"[FOLDERCOMPOSITE]"});
-    Append(expected, LauncherRecord(L"メモ帳", L"C:\\windows\\notepad.exe", L"3"));
-    Append(expected, LauncherRecord(L"ソフト表ーゼ", L"C:\\無い\\表示.exe", L"0"));
-    expected.push_back(L"[/FOLDER]");
+    Append(expected, GroupLines(L"FOLDER", L"ツール", true, read));
     Append(expected, Bin());
     expected.push_back(L"[/ROOT]");
     EXPECT_EQ(ReadFileBytes(file_), AnsiBytes(expected));

@@ -1,10 +1,12 @@
 #pragma once
 // Data files written by hand for the end-to-end tests: the records as lines
 // of text, turned into the bytes the launcher reads (the Japanese ANSI code
-// page, every line ended by CR LF), and the file beside the copied program.
+// page, every line ended by CR LF), the file beside the copied program, and
+// the day of its ".bak" copy in the registry.
 
 #include <windows.h>
 
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,7 +24,7 @@ inline void Append(Lines& lines, const Lines& more) {
     lines.insert(lines.end(), more.begin(), more.end());
 }
 
-// A "[FOLDER]" or "[RECYCLEDFOLDER]" record (Tag without brackets), collapsed.
+// A "[FOLDER]" or "[RECYCLEDFOLDER]" record (Tag without brackets), expanded.
 inline Lines GroupLines(const wchar_t* tag, const std::wstring& caption, bool shown, const Lines& children) {
     Lines l = {std::wstring(L"[") + tag + L"]", caption, shown ? L"1" : L"0", L"1", L"0"};
     Append(l, kSystemColors);
@@ -115,6 +117,30 @@ inline std::wstring DataFileName(const ScratchFolder& folder) {
     DWORD size = 256;
     if (!GetUserNameW(name, &size)) return folder / L"Default.dat";
     return folder / (std::wstring(name) + L".dat");
+}
+
+// Now as days since 1899-12-30, local time: how "BackupDate" counts the day
+// of the last ".bak" copy.
+inline double Today() {
+    SYSTEMTIME local;
+    GetLocalTime(&local);
+    FILETIME time;
+    SystemTimeToFileTime(&local, &time);
+    ULARGE_INTEGER ticks{{time.dwLowDateTime, time.dwHighDateTime}};
+    return static_cast<double>(ticks.QuadPart) / 864000000000.0 - 109205.0;
+}
+
+inline void WriteBackupDate(double date) {
+    WriteRegistryValue(kProductKey, L"BackupDate", REG_BINARY, &date, sizeof date);
+}
+
+// The stored "BackupDate", when it is an 8-byte REG_BINARY.
+inline std::optional<double> ReadBackupDate() {
+    auto value = ReadRegistryValue(kProductKey, L"BackupDate");
+    if (!value || value->type != REG_BINARY || value->data.size() != sizeof(double)) return std::nullopt;
+    double date;
+    std::memcpy(&date, value->data.data(), sizeof date);
+    return date;
 }
 
 }  // namespace kalvort::e2e

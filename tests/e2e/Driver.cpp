@@ -179,6 +179,22 @@ std::vector<HWND> Launcher::Dialogs() const {
     return FindWindows(processId_, L"#32770", true);
 }
 
+HWND Launcher::WaitForDialog(DWORD timeoutMs) const {
+    HWND dialog = nullptr;
+    WaitFor(
+        [&] {
+            auto dialogs = Dialogs();
+            dialog = dialogs.empty() ? nullptr : dialogs.front();
+            return dialog != nullptr;
+        },
+        timeoutMs);
+    return dialog;
+}
+
+std::vector<HWND> Launcher::Menus() const {
+    return FindWindows(processId_, L"#32768", true);
+}
+
 std::wstring Launcher::DialogText(HWND dialog) {
     std::wstring text;
     for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
@@ -208,7 +224,7 @@ bool Launcher::ChooseMainMenu(wchar_t menuKey, wchar_t itemKey) {
         HWND menu = nullptr;
         bool opened = WaitFor(
             [&] {
-                auto menus = FindWindows(processId_, L"#32768", true);
+                auto menus = Menus();
                 menu = menus.empty() ? nullptr : menus.front();
                 return menu != nullptr;
             },
@@ -300,6 +316,10 @@ void WriteRegistryValue(const std::wstring& key, const std::wstring& name, DWORD
 void WriteRegistryString(const std::wstring& key, const std::wstring& name, const std::wstring& value) {
     WriteRegistryValue(key, name, REG_SZ, value.c_str(),
                        static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+}
+
+void WriteRegistryDword(const std::wstring& key, const std::wstring& name, DWORD value) {
+    WriteRegistryValue(key, name, REG_DWORD, &value, sizeof value);
 }
 
 bool MutexExists(const wchar_t* name) {

@@ -65,6 +65,10 @@ public:
     std::vector<HWND> VisibleWindows() const;
     // The message boxes and dialogs ("#32770") the process shows.
     std::vector<HWND> Dialogs() const;
+    // The first of them once there is one, or null.
+    HWND WaitForDialog(DWORD timeoutMs = 5000) const;
+    // The open menu windows ("#32768") of the process.
+    std::vector<HWND> Menus() const;
     static std::wstring DialogText(HWND dialog);
 
     // A command of the main menu, chosen by its mnemonics, as a user would
@@ -97,6 +101,7 @@ void DeleteRegistryKey(const std::wstring& key, HKEY root = HKEY_CURRENT_USER);
 void WriteRegistryValue(const std::wstring& key, const std::wstring& name, DWORD type, const void* data,
                         DWORD size, HKEY root = HKEY_CURRENT_USER);
 void WriteRegistryString(const std::wstring& key, const std::wstring& name, const std::wstring& value);
+void WriteRegistryDword(const std::wstring& key, const std::wstring& name, DWORD value);
 
 constexpr wchar_t kProductKey[] = L"Software\\Moxen\\Kalvort";
 constexpr wchar_t kFilterKey[] = L"Software\\Moxen\\Kalvort\\Filter";

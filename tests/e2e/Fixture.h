@@ -31,22 +31,11 @@ protected:
 
     // Application watching for the next start; off, no scan adds the
     // programs a test runs.
-    static void SetWatching(bool on) {
-        const DWORD value = on ? 1 : 0;
-        WriteRegistryValue(kProductKey, L"UseWatchApp", REG_DWORD, &value, sizeof value);
-    }
+    static void SetWatching(bool on) { WriteRegistryDword(kProductKey, L"UseWatchApp", on ? 1 : 0); }
 
     std::unique_ptr<ScratchFolder> folder;
     std::unique_ptr<Launcher> kalvort;
 };
-
-// A file with some content, for paths that must exist.
-inline void MakeFile(const std::wstring& path) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    DWORD written;
-    WriteFile(file, "x", 1, &written, nullptr);
-    CloseHandle(file);
-}
 
 inline std::wstring Quoted(const std::wstring& text) {
     return L"\"" + text + L"\"";

@@ -2,11 +2,11 @@
 // there, what a restart reads back, and what it does with stray values.
 
 #include <algorithm>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "e2e/DataFiles.h"
 #include "e2e/Fixture.h"
 
 namespace kalvort::e2e {
@@ -59,7 +59,7 @@ const std::vector<std::pair<std::wstring, DWORD>> kGoldenValues = {
 };
 
 void PutDword(const std::wstring& name, std::int32_t value) {
-    WriteRegistryValue(kProductKey, name, REG_DWORD, &value, 4);
+    WriteRegistryDword(kProductKey, name, static_cast<DWORD>(value));
 }
 
 // Answers a 4-byte REG_DWORD as a signed number, or nothing.
@@ -73,23 +73,6 @@ std::optional<std::wstring> StoredString(const std::wstring& name) {
     auto value = ReadRegistryValue(kProductKey, name);
     if (!value || value->type != REG_SZ) return std::nullopt;
     return value->String();
-}
-
-std::wstring UserName() {
-    wchar_t name[256] = {};
-    DWORD size = 255;
-    GetUserNameW(name, &size);
-    return name;
-}
-
-// Now as days since 1899-12-30, local time.
-double Today() {
-    SYSTEMTIME local;
-    GetLocalTime(&local);
-    FILETIME time;
-    SystemTimeToFileTime(&local, &time);
-    ULARGE_INTEGER ticks{{time.dwLowDateTime, time.dwHighDateTime}};
-    return static_cast<double>(ticks.QuadPart) / 864e9 - 109205.0;
 }
 
 bool RunAndExit(Launcher& kalvort) {
@@ -115,7 +98,7 @@ TEST_F(Settings, ARunStoresEverySettingWithItsNameTypeAndDefault) {
     EXPECT_EQ(ReadRegistryValue(kProductKey, L"BackupDate")->data.size(), 8u);
     EXPECT_EQ(StoredString(L"RELEASE"), KALVORT_VERSION_TEXT);
     EXPECT_EQ(StoredString(L"Path"), folder->Path());
-    EXPECT_EQ(StoredString(L"DataFileName"), folder->Path() + UserName() + L".dat");
+    EXPECT_EQ(StoredString(L"DataFileName"), DataFileName(*folder));
     EXPECT_EQ(StoredString(L"ExplorerOption"), L"");
 
     // A first start centres the window on the screen.
@@ -202,7 +185,7 @@ TEST_F(Settings, ARestartReadsEverySettingBack) {
     for (const auto& [name, value] : stored) PutDword(name, value);
     WriteRegistryString(kProductKey, L"DataFileName", dataFile);
     WriteRegistryString(kProductKey, L"ExplorerOption", L"/e,/root,");
-    WriteRegistryValue(kProductKey, L"BackupDate", REG_BINARY, &backupDate, 8);
+    WriteBackupDate(backupDate);
     WriteRegistryString(kProductKey, L"RELEASE", L"r.0.9.0 Build 7");
     WriteRegistryString(kProductKey, L"Path", L"C:\\古い場所\\");
 
@@ -212,18 +195,15 @@ TEST_F(Settings, ARestartReadsEverySettingBack) {
     EXPECT_EQ(StoredString(L"RELEASE"), KALVORT_VERSION_TEXT);
     EXPECT_EQ(StoredString(L"Path"), folder->Path());
     EXPECT_TRUE(kalvort->Dialogs().empty());
+    // Cleared meanwhile, so that what the exit leaves is what the start read.
+    DeleteRegistryKey(kProductKey);
     ASSERT_TRUE(kalvort->Exit());
 
     // The bounds too: the save takes them from the window itself.
     for (const auto& [name, value] : stored) EXPECT_EQ(StoredDword(name), value) << name;
     EXPECT_EQ(StoredString(L"DataFileName"), dataFile);
     EXPECT_EQ(StoredString(L"ExplorerOption"), L"/e,/root,");
-    auto date = ReadRegistryValue(kProductKey, L"BackupDate");
-    ASSERT_TRUE(date);
-    ASSERT_EQ(date->data.size(), 8u);
-    double read = 0;
-    std::memcpy(&read, date->data.data(), 8);
-    EXPECT_EQ(read, backupDate);
+    EXPECT_EQ(ReadBackupDate(), backupDate);
 }
 
 TEST_F(Settings, StrayValuesKeepTheirDefaultsAndRaiseNoErrorBox) {
@@ -280,7 +260,7 @@ TEST_F(Settings, StrayValuesKeepTheirDefaultsAndRaiseNoErrorBox) {
     };
     for (const auto& [name, value] : expected) EXPECT_EQ(StoredDword(name), value) << name;
     EXPECT_EQ(ReadRegistryValue(kProductKey, L"BackupDate")->type, static_cast<DWORD>(REG_BINARY));
-    EXPECT_EQ(StoredString(L"DataFileName"), folder->Path() + UserName() + L".dat");
+    EXPECT_EQ(StoredString(L"DataFileName"), DataFileName(*folder));
 
     // A bare file name is taken to lie in the program's folder.
     WriteRegistryString(kProductKey, L"DataFileName", L"相対.dat");

@@ -1,6 +1,7 @@
 // Start-up, the single instance, the hand-over to a running instance and
 // shut-down, seen from outside.
 
+#include "e2e/DataFiles.h"
 #include "e2e/Fixture.h"
 
 namespace kalvort::e2e {
@@ -28,8 +29,8 @@ TEST_F(StartUp, SecondStartHandsItsPathsOverAsAtomsAndEndsAtOnce) {
     ASSERT_TRUE(kalvort->WaitHidden());
     std::wstring first = *folder / L"一つ目.txt";
     std::wstring second = *folder / L"second file.txt";
-    MakeFile(first);
-    MakeFile(second);
+    WriteFileBytes(first, "x");
+    WriteFileBytes(second, "x");
 
     DWORD elapsed = 0;
     EXPECT_EQ(kalvort->StartAgain({Quoted(first), Quoted(second)}, 10000, &elapsed), 0);

@@ -26,7 +26,6 @@ namespace {
 
 constexpr UINT kTrayNotify = WM_USER + 0x66;
 
-
 // The tray's icon 1 of Window is in the notification area: the shell
 // modifies only an icon it has.
 bool IconShown(HWND window) {
@@ -62,40 +61,21 @@ bool WaitPumping(const std::function<bool()>& condition, DWORD timeoutMs = 5000)
         timeoutMs);
 }
 
-BOOL CALLBACK CollectMenu(HWND wnd, LPARAM param) {
-    auto* found = reinterpret_cast<std::pair<DWORD, HWND>*>(param);
-    DWORD process = 0;
-    GetWindowThreadProcessId(wnd, &process);
-    wchar_t name[16] = {};
-    if (process == found->first && IsWindowVisible(wnd) && GetClassNameW(wnd, name, 16) &&
-        std::wstring(name) == L"#32768") {
-        found->second = wnd;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-// The open menu window of the process, waited for.
-HWND WaitForMenu(DWORD processId, DWORD timeoutMs = 5000) {
-    std::pair<DWORD, HWND> found{processId, nullptr};
+// The open menu window of the launcher, waited for.
+HWND WaitForMenu(const Launcher& kalvort, DWORD timeoutMs = 5000) {
+    HWND menu = nullptr;
     WaitPumping(
         [&] {
-            found.second = nullptr;
-            EnumWindows(CollectMenu, reinterpret_cast<LPARAM>(&found));
-            return found.second != nullptr;
+            auto menus = kalvort.Menus();
+            menu = menus.empty() ? nullptr : menus.front();
+            return menu != nullptr;
         },
         timeoutMs);
-    return found.second;
+    return menu;
 }
 
-bool MenuClosed(DWORD processId, DWORD timeoutMs = 5000) {
-    return WaitPumping(
-        [&] {
-            std::pair<DWORD, HWND> found{processId, nullptr};
-            EnumWindows(CollectMenu, reinterpret_cast<LPARAM>(&found));
-            return found.second == nullptr;
-        },
-        timeoutMs);
+bool MenuClosed(const Launcher& kalvort, DWORD timeoutMs = 5000) {
+    return WaitPumping([&] { return kalvort.Menus().empty(); }, timeoutMs);
 }
 
 // A window for a failure message: its class and whose it is.
@@ -247,10 +227,10 @@ TEST_F(Tray, TheIconIsAddedAtStartAndAddedAgainForANewNotificationArea) {
 }
 
 TEST_F(Tray, WithTheTraySettingOffTheIconIsNotShown) {
-    DWORD off = 0;
-    WriteRegistryValue(kProductKey, L"DispRegisterIcon", REG_DWORD, &off, sizeof off);
+    WriteRegistryDword(kProductKey, L"DispRegisterIcon", 0);
     StartHidden();
-    WaitPumping([] { return false; }, 300);
+    // Hidden: the first showing, which made the callback window and took
+    // the icon away again, is over.
     EXPECT_FALSE(IconShown(notify_));
     // Not even a new notification area brings it.
     SendMessageW(notify_, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
@@ -263,20 +243,20 @@ TEST_F(Tray, ALeftPressOpensTheLauncherMenuAtTheCursorAndARowStartsItsProgram) {
     UsersWindow users;
     SetCursorPos(400, 300);
     PostMessageW(notify_, kTrayNotify, 1, WM_LBUTTONDOWN);
-    HWND menu = WaitForMenu(kalvort->ProcessId());
+    HWND menu = WaitForMenu(*kalvort);
     ASSERT_NE(menu, nullptr) << "no launcher menu";
-    WaitPumping([] { return false; }, 300);  // let it paint
     RECT rect;
     GetWindowRect(menu, &rect);
     EXPECT_EQ(rect.left, 400);
     EXPECT_EQ(rect.top, 300);
 
-    Screenshot shot(rect);
-    ASSERT_TRUE(shot.Copied());
-    EXPECT_TRUE(shot.SavePng(BinFolder() + L"tray-e2e-launcher-menu.png"));
     // Four rows, each with its image: the group, then the three ticked
     // launchers (the unticked launcher and the unticked bin are left out).
     RECT column{rect.left + 3, rect.top + 2, rect.left + 19, rect.bottom - 2};
+    WaitPumping([&] { return ImageRows(Screenshot(rect), column) == 4; });  // painted
+    Screenshot shot(rect);
+    ASSERT_TRUE(shot.Copied());
+    EXPECT_TRUE(shot.SavePng(BinFolder() + L"tray-e2e-launcher-menu.png"));
     EXPECT_EQ(ImageRows(shot, column), 4);
     // The captions in the text area.
     RECT text{rect.left + 24, rect.top + 2, rect.right - 12, rect.bottom - 2};
@@ -286,7 +266,7 @@ TEST_F(Tray, ALeftPressOpensTheLauncherMenuAtTheCursorAndARowStartsItsProgram) {
     Press(VK_DOWN);
     Press(VK_DOWN);
     Press(VK_RETURN);
-    EXPECT_TRUE(MenuClosed(kalvort->ProcessId()));
+    EXPECT_TRUE(MenuClosed(*kalvort));
     auto record = WaitForRecord();
     ASSERT_TRUE(record) << "the program did not start";
     const std::string parameters = Utf8(kParameters);
@@ -298,16 +278,15 @@ TEST_F(Tray, ALeftPressOpensTheLauncherMenuAtTheCursorAndARowStartsItsProgram) {
 }
 
 TEST_F(Tray, TheHotkeyOpensTheMenuAtItsFixedPlaceAndGivesTheFocusBack) {
-    DWORD on = 1, x = 300, y = 200;
-    WriteRegistryValue(kProductKey, L"FixMenuPos", REG_DWORD, &on, sizeof on);
-    WriteRegistryValue(kProductKey, L"MenuXPos", REG_DWORD, &x, sizeof x);
-    WriteRegistryValue(kProductKey, L"MenuYPos", REG_DWORD, &y, sizeof y);
+    WriteRegistryDword(kProductKey, L"FixMenuPos", 1);
+    WriteRegistryDword(kProductKey, L"MenuXPos", 300);
+    WriteRegistryDword(kProductKey, L"MenuYPos", 200);
     StartHidden();
     UsersWindow users;
     ASSERT_TRUE(users.InFrontAndFocused());
 
     Keys({{VK_SHIFT, true}, {VK_ESCAPE, true}, {VK_ESCAPE, false}, {VK_SHIFT, false}});
-    HWND menu = WaitForMenu(kalvort->ProcessId());
+    HWND menu = WaitForMenu(*kalvort);
     ASSERT_NE(menu, nullptr) << "Shift+Esc opened no menu";
     RECT rect;
     GetWindowRect(menu, &rect);
@@ -317,10 +296,10 @@ TEST_F(Tray, TheHotkeyOpensTheMenuAtItsFixedPlaceAndGivesTheFocusBack) {
     // Another hotkey brings the open menu forward and opens no second one.
     PostMessageW(kalvort->MainWindow(), WM_HOTKEY, 0, 0);
     WaitPumping([] { return false; }, 300);
-    EXPECT_EQ(WaitForMenu(kalvort->ProcessId()), menu);
+    EXPECT_EQ(WaitForMenu(*kalvort), menu);
 
     Press(VK_ESCAPE);
-    EXPECT_TRUE(MenuClosed(kalvort->ProcessId()));
+    EXPECT_TRUE(MenuClosed(*kalvort));
     EXPECT_TRUE(WaitPumping([&] { return users.InFrontAndFocused(); }))
         << "the window in front before the hotkey gets the focus back; in front: "
         << Describe(GetForegroundWindow());
@@ -331,7 +310,7 @@ TEST_F(Tray, TheRightButtonOpensTheSystemMenuWhoseFirstItemShowsTheMainWindow) {
     StartHidden();
     UsersWindow users;
     PostMessageW(notify_, kTrayNotify, 1, WM_RBUTTONDOWN);
-    HWND menu = WaitForMenu(kalvort->ProcessId());
+    HWND menu = WaitForMenu(*kalvort);
     ASSERT_NE(menu, nullptr) << "no system menu";
     WaitPumping([] { return false; }, 300);
     RECT rect;
@@ -339,7 +318,7 @@ TEST_F(Tray, TheRightButtonOpensTheSystemMenuWhoseFirstItemShowsTheMainWindow) {
     Screenshot(rect).SavePng(BinFolder() + L"tray-e2e-system-menu.png");
     // "カルボトのメイン画面(&P)"
     Press('P');
-    EXPECT_TRUE(MenuClosed(kalvort->ProcessId()));
+    EXPECT_TRUE(MenuClosed(*kalvort));
     EXPECT_TRUE(kalvort->WaitShown());
     EXPECT_TRUE(kalvort->Dialogs().empty());
 }
@@ -352,9 +331,9 @@ TEST_F(Tray, UnderTheVersionBoxTheSystemMenusExitBringsTheBoxForward) {
 
     // The hotkey's request for the system menu, then its last item.
     PostMessageW(kalvort->MainWindow(), WM_HOTKEY, 1, 0);
-    ASSERT_NE(WaitForMenu(kalvort->ProcessId()), nullptr);
+    ASSERT_NE(WaitForMenu(*kalvort), nullptr);
     Press('X');
-    EXPECT_TRUE(MenuClosed(kalvort->ProcessId()));
+    EXPECT_TRUE(MenuClosed(*kalvort));
     WaitPumping([] { return false; }, 500);
     EXPECT_TRUE(kalvort->Running()) << "no exit under an open dialog";
     EXPECT_TRUE(IsWindowVisible(box));
@@ -367,12 +346,8 @@ TEST_F(Tray, UnderTheVersionBoxTheSystemMenusExitBringsTheBoxForward) {
 TEST_F(Tray, AHotkeyThatAnotherProgramHoldsIsReportedAndTheProgramGoesOn) {
     ASSERT_TRUE(RegisterHotKey(nullptr, 1, MOD_SHIFT, VK_ESCAPE));
     ASSERT_TRUE(kalvort->Start());
-    HWND box = nullptr;
-    EXPECT_TRUE(WaitFor([&] {
-        auto dialogs = kalvort->Dialogs();
-        box = dialogs.empty() ? nullptr : dialogs.front();
-        return box != nullptr;
-    }));
+    HWND box = kalvort->WaitForDialog();
+    EXPECT_TRUE(box);
     if (box) {
         EXPECT_NE(Launcher::DialogText(box).find(L"ホットキーを登録できませんでした。"), std::wstring::npos)
             << Utf8(Launcher::DialogText(box));

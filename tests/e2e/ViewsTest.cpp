@@ -190,19 +190,19 @@ TEST_F(Views, TheWindowShowsTheTreeOfItsDataFileWithChecksAndIcons) {
         EXPECT_EQ(row.image, expected[i].image);
     }
 
-    // A picture of the window; notepad's row shows an icon, not a blank.
-    UpdateWindow(main);
-    Sleep(500);
-    RECT window;
-    GetWindowRect(main, &window);
-    Screenshot shot(window);
-    ASSERT_TRUE(shot.Copied());
-    EXPECT_TRUE(shot.SavePng(BinFolder() + L"views-e2e-main-window.png"));
+    // A picture of the window, once notepad's row shows an icon, not a blank.
     RECT icon{LVIR_ICON, 0, 0, 0};
     remote.Put(icon);
     SendMessageW(list, LVM_GETITEMRECT, 2, reinterpret_cast<LPARAM>(remote.Base()));
     icon = remote.Get<RECT>();
     MapWindowPoints(list, nullptr, reinterpret_cast<POINT*>(&icon), 2);
+    UpdateWindow(main);
+    WaitFor([&] { return Screenshot(icon).Colours(icon) >= 4; });
+    RECT window;
+    GetWindowRect(main, &window);
+    Screenshot shot(window);
+    ASSERT_TRUE(shot.Copied());
+    EXPECT_TRUE(shot.SavePng(BinFolder() + L"views-e2e-main-window.png"));
     EXPECT_GE(shot.Colours(icon), 4);
 
     EXPECT_TRUE(kalvort->Dialogs().empty());

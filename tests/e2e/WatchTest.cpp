@@ -146,8 +146,7 @@ protected:
     void SetUp() override {
         LauncherTest::SetUp();
         SetWatching(true);
-        const DWORD everyTick = 0;
-        WriteRegistryValue(kProductKey, L"WatchAppInterval", REG_DWORD, &everyTick, sizeof everyTick);
+        WriteRegistryDword(kProductKey, L"WatchAppInterval", 0);  // a scan at every tick
         dataFile_ = DataFileName(*folder);
     }
 
@@ -272,12 +271,8 @@ TEST_F(Watch, ABrokenPSAPIBesideTheProgramIsReportedAndTheStartGoesOn) {
         SCOPED_TRACE(c.name);
         c.make(*folder / L"PSAPI.DLL");
         ASSERT_TRUE(kalvort->Start());
-        HWND box = nullptr;
-        ASSERT_TRUE(WaitFor([&] {
-            auto boxes = kalvort->Dialogs();
-            box = boxes.empty() ? nullptr : boxes.front();
-            return box != nullptr;
-        }));
+        HWND box = kalvort->WaitForDialog();
+        ASSERT_TRUE(box);
         EXPECT_EQ(Launcher::DialogText(box), c.first +
                                                  L"アプリケーション監視機能が使えません。PSAPI.DLLがあるか、"
                                                  L"最新版かどうかを確認して再起動してください。");

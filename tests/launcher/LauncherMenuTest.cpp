@@ -18,16 +18,21 @@
 #include "core/FileSystem.h"
 #include "core/Shell.h"
 #include "core/Views.h"
+#include "e2e/Driver.h"
 #include "e2e/Screenshot.h"
 #include "launcher/LauncherMenu.h"
 #include "launcher/MenuDriver.h"
+#include "support/ItemTree.h"
 #include "ui/Application.h"
 #include "ui/Fonts.h"
 #include "ui/Handles.h"
+#include "ui/PumpUntil.h"
 #include "ui/WinText.h"
 
 namespace kalvort {
 namespace {
+
+using test::AddChild;
 
 // ------------------------------------------------------------------ helpers
 
@@ -127,22 +132,6 @@ public:
     bool DirectoryExists(const std::string&) override { return false; }
 };
 
-bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMs = 3000) {
-    DWORD start = GetTickCount();
-    while (!condition()) {
-        if (GetTickCount() - start > timeoutMs) return false;
-        Application().ProcessMessages();
-        Sleep(5);
-    }
-    return true;
-}
-
-std::wstring BinFolder() {
-    wchar_t path[MAX_PATH * 2];
-    std::wstring self(path, GetModuleFileNameW(nullptr, path, MAX_PATH * 2));
-    return self.substr(0, self.find_last_of(L'\\') + 1);
-}
-
 void SetOwn(TExecItem& item, TColor back, TColor selectedBack, TColor font, TColor selectedFont) {
     item.SetBackColor(back);
     item.SetSelectedBackColor(selectedBack);
@@ -165,15 +154,6 @@ protected:
         Application().OnException = nullptr;
     }
 
-    template <class T>
-    T* Add(TCompositeItem* parent, const std::string& caption) {
-        auto item = MakeItem<T>(parent);
-        T* raw = item.get();
-        raw->SetCaption(caption);
-        parent->AddItem(std::move(item));
-        return raw;
-    }
-
     ColorImageList images_;
     RecordingShell shell_;
     EverythingExists files_;
@@ -186,8 +166,8 @@ protected:
 constexpr COLORREF kUntouched = RGB(255, 0, 255);
 
 TEST_F(MenuFixture, ARowPaintsColumnFrameTextAreaAndArrowWhereTheRulesSay) {
-    TFolder* group = Add<TFolder>(root_.get(), "Ab");
-    TLauncherExec* launcher = Add<TLauncherExec>(root_.get(), "Ab");
+    TFolder* group = AddChild<TFolder>(root_.get(), "Ab");
+    TLauncherExec* launcher = AddChild<TLauncherExec>(root_.get(), "Ab");
     for (TExecItem* item : std::initializer_list<TExecItem*>{group, launcher})
         SetOwn(*item, RGB(200, 220, 240), RGB(40, 80, 160), RGB(10, 90, 10), RGB(250, 250, 0));
 
@@ -274,9 +254,9 @@ TEST_F(MenuFixture, ARowPaintsColumnFrameTextAreaAndArrowWhereTheRulesSay) {
 }
 
 TEST_F(MenuFixture, TheImageComesFromTheMenuImagesAtItsPlaceAndMinusOneDrawsNone) {
-    TLauncherExec* launcher = Add<TLauncherExec>(root_.get(), "x");
-    TLauncherURL* url = Add<TLauncherURL>(root_.get(), "u");
-    TFolder* group = Add<TFolder>(root_.get(), "g");
+    TLauncherExec* launcher = AddChild<TLauncherExec>(root_.get(), "x");
+    TLauncherURL* url = AddChild<TLauncherURL>(root_.get(), "u");
+    TFolder* group = AddChild<TFolder>(root_.get(), "g");
     const RECT rect{4, 3, 150, 25};  // 22 tall: the image sits 3 below the top
     for (auto [item, image] : {std::pair<TExecItem*, int>{launcher, -1}, {url, 4}, {group, 0}}) {
         SCOPED_TRACE(item->Caption());
@@ -364,8 +344,8 @@ TEST_F(MenuFixture, OnlyTheCharacterAfterTheLastAmpersandIsUnderlined) {
 }
 
 TEST_F(MenuFixture, ARowIsItsStrippedCaptionPlus32WideAndItsFontPlus4Tall) {
-    TLauncherExec* launcher = Add<TLauncherExec>(root_.get(), "&Mail && more");
-    TFolder* group = Add<TFolder>(root_.get(), "グループ(&G)");
+    TLauncherExec* launcher = AddChild<TLauncherExec>(root_.get(), "&Mail && more");
+    TFolder* group = AddChild<TFolder>(root_.get(), "グループ(&G)");
     root_->GroupFont().Size = 20;
     Dib dib(1, 1);
     for (auto [item, text, font] :
@@ -420,13 +400,13 @@ TEST_F(MenuFixture, TheSampleRowTakesItsHeightFromTheCanvasFontAndShowsImageZero
 // ------------------------------------------------------------ mnemonic keys
 
 TEST_F(MenuFixture, MnemonicKeysAreAnsweredFromTheCaptions) {
-    Add<TFolder>(root_.get(), "&Tools");
-    Add<TLauncherExec>(root_.get(), "&Mail");
-    Add<TLauncherExec>(root_.get(), "plain");
-    Add<TLauncherExec>(root_.get(), "&Memo");
-    Add<TLauncherExec>(root_.get(), "日本(&J)");
-    Add<TLauncherExec>(root_.get(), "ひらがな(&あ)");
-    Add<TLauncherExec>(root_.get(), "-");
+    AddChild<TFolder>(root_.get(), "&Tools");
+    AddChild<TLauncherExec>(root_.get(), "&Mail");
+    AddChild<TLauncherExec>(root_.get(), "plain");
+    AddChild<TLauncherExec>(root_.get(), "&Memo");
+    AddChild<TLauncherExec>(root_.get(), "日本(&J)");
+    AddChild<TLauncherExec>(root_.get(), "ひらがな(&あ)");
+    AddChild<TLauncherExec>(root_.get(), "-");
     TLauncherMenu menu;
     root_->BuildMenu(menu);
     UniqueMenu handle(CreatePopupMenu());
@@ -495,17 +475,17 @@ TEST_F(MenuFixture, ARealPopupDrawsItsRowsAndRunsTheLauncherChosenByItsKeys) {
     r.SetUseURLLauncherColors(true);
     r.SetURLLauncherBackColor(RGB(225, 240, 255));
     r.SetURLLauncherFontColor(RGB(0, 60, 160));
-    TFolder* tools = Add<TFolder>(&r, "ツール(&T)");
-    TLauncherExec* calc = Add<TLauncherExec>(tools, "電卓(&C)");
+    TFolder* tools = AddChild<TFolder>(&r, "ツール(&T)");
+    TLauncherExec* calc = AddChild<TLauncherExec>(tools, "電卓(&C)");
     calc->SetFileName("C:\\Windows\\calc.exe");
-    Add<TLauncherExec>(tools, "メモ帳(&N)");
-    Add<TFolder>(tools, "空のグループ");
-    Add<TLauncherExec>(&r, "&Mail");
-    Add<TLauncherURL>(&r, "ウェブ(&W)")->SetFileName("http://example.com/");
-    TLauncherFolder* docs = Add<TLauncherFolder>(&r, "&Documents");
+    AddChild<TLauncherExec>(tools, "メモ帳(&N)");
+    AddChild<TFolder>(tools, "空のグループ");
+    AddChild<TLauncherExec>(&r, "&Mail");
+    AddChild<TLauncherURL>(&r, "ウェブ(&W)")->SetFileName("http://example.com/");
+    TLauncherFolder* docs = AddChild<TLauncherFolder>(&r, "&Documents");
     docs->SetUseOwnColors(true);
     SetOwn(*docs, RGB(235, 255, 235), RGB(30, 130, 60), RGB(0, 100, 0), RGB(255, 255, 210));
-    Add<TLauncherExec>(&r, "隠れた")->SetShowInMenu(false);
+    AddChild<TLauncherExec>(&r, "隠れた")->SetShowInMenu(false);
 
     TLauncherMenu menu;
     std::vector<std::string> events;
@@ -518,7 +498,7 @@ TEST_F(MenuFixture, ARealPopupDrawsItsRowsAndRunsTheLauncherChosenByItsKeys) {
     MenuDriver driver;
     int menuPixels = 0;
     bool copied = false;
-    const std::wstring shot = BinFolder() + L"launcher_menu.png";
+    const std::wstring shot = e2e::BinFolder() + L"launcher_menu.png";
     driver.steps = {
         {[](const MenuDriver& d) { return d.Menus().size() == 1; },
          [](const MenuDriver& d) { MenuDriver::Key(d.Menus()[0], 'T'); }},
@@ -531,7 +511,7 @@ TEST_F(MenuFixture, ARealPopupDrawsItsRowsAndRunsTheLauncherChosenByItsKeys) {
     driver.Run(menu, 200, 150);
     ASSERT_FALSE(driver.timedOut) << "the keys did not reach the menu";
     EXPECT_TRUE(shell_.calls.empty()) << "the chosen row runs from the message loop, after the menu closed";
-    ASSERT_TRUE(PumpUntil([&] { return !shell_.calls.empty(); }));
+    ASSERT_TRUE(test::PumpUntil([&] { return !shell_.calls.empty(); }));
     EXPECT_EQ(shell_.calls[0].file, "C:\\Windows\\calc.exe");
     EXPECT_EQ(shell_.calls[0].directory, "C:\\Windows\\");
     EXPECT_EQ(events, (std::vector<std::string>{"popup", "done"})) << "the click runs after the menu closed";

@@ -11,6 +11,7 @@
 #include "core/ExecObj.h"
 #include "core/FileSystem.h"
 #include "core/Shell.h"
+#include "e2e/Driver.h"
 #include "launcher/Main.h"
 #include "launcher/MenuDriver.h"
 #include "ui/Application.h"
@@ -55,13 +56,8 @@ class MainMenuTest : public ::testing::Test {
 protected:
     MainMenuTest() {
         // No scan adds the programs that run while the window lives.
-        RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Moxen\\Kalvort");
-        HKEY key;
-        DWORD off = 0;
-        RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Moxen\\Kalvort", 0, nullptr, 0, KEY_WRITE, nullptr,
-                        &key, nullptr);
-        RegSetValueExW(key, L"UseWatchApp", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&off), sizeof off);
-        RegCloseKey(key);
+        e2e::DeleteRegistryKey(e2e::kProductKey);
+        e2e::WriteRegistryDword(e2e::kProductKey, L"UseWatchApp", 0);
         Application().OnException = [this](const std::string& message) { errors.push_back(message); };
         main = std::make_unique<TKalvortMain>(std::vector<std::string>{});
         TRoot::SetShell(&shell);
@@ -72,7 +68,7 @@ protected:
         TRoot::SetShell(nullptr);
         TRoot::SetFileSystem(nullptr);
         Application().OnException = nullptr;
-        RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Moxen\\Kalvort");
+        e2e::DeleteRegistryKey(e2e::kProductKey);
     }
 
     TLauncherExec* Add(const std::string& caption) {

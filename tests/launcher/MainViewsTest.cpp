@@ -5,19 +5,23 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/ExecObj.h"
+#include "e2e/Driver.h"
 #include "e2e/Screenshot.h"
 #include "launcher/Main.h"
+#include "support/ItemTree.h"
 #include "ui/Application.h"
+#include "ui/PumpUntil.h"
 #include "ui/WinText.h"
 
 namespace kalvort {
 namespace {
+
+using test::AddChild;
 
 // A child's rectangle in its parent's client coordinates.
 RECT BoundsIn(HWND child, HWND parent) {
@@ -62,38 +66,17 @@ void Pump(DWORD milliseconds) {
     }
 }
 
-bool PumpUntil(const std::function<bool()>& condition) {
-    const DWORD start = GetTickCount();
-    while (!condition()) {
-        if (GetTickCount() - start > 5000) return false;
-        Pump(10);
-    }
-    return true;
-}
-
-std::wstring BinFolder() {
-    wchar_t path[MAX_PATH];
-    DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring folder(path, n);
-    return folder.substr(0, folder.find_last_of(L'\\') + 1);
-}
-
 class MainViewsTest : public ::testing::Test {
 protected:
     MainViewsTest() {
         // No scan adds the programs that run while the window lives.
-        RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Moxen\\Kalvort");
-        HKEY key;
-        DWORD off = 0;
-        RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Moxen\\Kalvort", 0, nullptr, 0, KEY_WRITE, nullptr,
-                        &key, nullptr);
-        RegSetValueExW(key, L"UseWatchApp", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&off), sizeof off);
-        RegCloseKey(key);
+        e2e::DeleteRegistryKey(e2e::kProductKey);
+        e2e::WriteRegistryDword(e2e::kProductKey, L"UseWatchApp", 0);
         main = std::make_unique<TKalvortMain>(std::vector<std::string>{});
     }
     ~MainViewsTest() override {
         main.reset();
-        RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Moxen\\Kalvort");
+        e2e::DeleteRegistryKey(e2e::kProductKey);
     }
 
     // Shows the window at its size, not minimized as the first showing leaves it.
@@ -103,16 +86,6 @@ protected:
         main->SetBounds(40, 40, 614, 446);
         main->BringToFront();
         Pump(300);
-    }
-
-    template <class T>
-    T* Add(TCompositeItem* parent, const std::string& caption, const std::string& fileName = {}) {
-        auto item = MakeItem<T>(parent);
-        T* raw = item.get();
-        raw->SetCaption(caption);
-        parent->AddItem(std::move(item));
-        if (!fileName.empty()) raw->SetFileName(fileName);
-        return raw;
     }
 
     std::unique_ptr<TKalvortMain> main;
@@ -187,9 +160,9 @@ TEST_F(MainViewsTest, TheStartMakesTheRootCurrentWithItsNodeExpanded) {
 
 TEST_F(MainViewsTest, TheWindowsOwnHandlersCopyTheCheckBoxAndTheExpandedState) {
     TRoot* root = main->Root();
-    auto* group = Add<TFolder>(root, "ツール");
-    Add<TFolder>(group, "表計算");
-    auto* launcher = Add<TLauncherExec>(root, "メモ帳", "C:\\windows\\notepad.exe");
+    auto* group = AddChild<TFolder>(root, "ツール");
+    AddChild<TFolder>(group, "表計算");
+    auto* launcher = AddChild<TLauncherExec>(root, "メモ帳", "C:\\windows\\notepad.exe");
     const HWND listView = main->ListView1.Handle();
     const int row = launcher->ListItem()->Index();
 
@@ -210,7 +183,7 @@ TEST_F(MainViewsTest, TheWindowsOwnHandlersCopyTheCheckBoxAndTheExpandedState) {
 TEST_F(MainViewsTest, HidingAMinimizedWindowTakesTheTabStopsAwayAndShowingGivesThemBack) {
     // The first showing leaves the window minimized: the next tick hides it.
     main->KalvortProperty.Execute();
-    ASSERT_TRUE(PumpUntil([&] { return !main->Visible(); }));
+    ASSERT_TRUE(test::PumpUntil([&] { return !main->Visible(); }));
     EXPECT_FALSE(GetWindowLongW(main->ListView1.Handle(), GWL_STYLE) & WS_TABSTOP);
     EXPECT_FALSE(GetWindowLongW(main->TreeView1.Handle(), GWL_STYLE) & WS_TABSTOP);
 
@@ -228,9 +201,9 @@ TEST_F(MainViewsTest, TheEmptyIconCommandFetchesTheIconsStillMissing) {
     EXPECT_EQ(action->Hint, "");
     EXPECT_EQ(action->ImageIndex, -1);
 
-    const std::wstring file = BinFolder() + L"後で現れる.exe";
+    const std::wstring file = e2e::BinFolder() + L"後で現れる.exe";
     DeleteFileW(file.c_str());
-    auto* launcher = Add<TLauncherExec>(main->Root(), "後で", Narrow(file));
+    auto* launcher = AddChild<TLauncherExec>(main->Root(), "後で", Narrow(file));
     ASSERT_EQ(launcher->ImageIndex(), -1);
     wchar_t self[MAX_PATH];
     GetModuleFileNameW(nullptr, self, MAX_PATH);
@@ -246,15 +219,16 @@ TEST_F(MainViewsTest, TheEmptyIconCommandFetchesTheIconsStillMissing) {
 
 TEST_F(MainViewsTest, APictureOfTheWindowShowsTheTreeTheChecksAndTheIcons) {
     TRoot* root = main->Root();
-    auto* tools = Add<TFolder>(root, "ツール");
-    Add<TFolder>(tools, "表計算");
-    Add<TFolder>(root, "ゲーム");
-    auto* notepad = Add<TLauncherExec>(root, "メモ帳", "C:\\windows\\notepad.exe");
-    Add<TLauncherExec>(root, "レジストリ エディタ", "C:\\windows\\regedit.exe");
-    Add<TLauncherExec>(root, "コマンド プロンプト", "C:\\windows\\system32\\cmd.exe")->SetShowInMenu(false);
-    Add<TLauncherFolder>(root, "Windows フォルダ", "C:\\windows");
-    Add<TLauncherURL>(root, "予定表", "http://example.jp/予定");
-    Add<TLauncherExec>(TRoot::GetRecycledFolder(), "古い電卓", "C:\\windows\\system32\\calc.exe");
+    auto* tools = AddChild<TFolder>(root, "ツール");
+    AddChild<TFolder>(tools, "表計算");
+    AddChild<TFolder>(root, "ゲーム");
+    auto* notepad = AddChild<TLauncherExec>(root, "メモ帳", "C:\\windows\\notepad.exe");
+    AddChild<TLauncherExec>(root, "レジストリ エディタ", "C:\\windows\\regedit.exe");
+    AddChild<TLauncherExec>(root, "コマンド プロンプト", "C:\\windows\\system32\\cmd.exe")
+        ->SetShowInMenu(false);
+    AddChild<TLauncherFolder>(root, "Windows フォルダ", "C:\\windows");
+    AddChild<TLauncherURL>(root, "予定表", "http://example.jp/予定");
+    AddChild<TLauncherExec>(TRoot::GetRecycledFolder(), "古い電卓", "C:\\windows\\system32\\calc.exe");
     root->RefreshListView();
     tools->TreeNode()->Expand(false);
     ASSERT_GE(notepad->ImageIndex(), 5) << "notepad's icon from the shell";
@@ -262,7 +236,7 @@ TEST_F(MainViewsTest, APictureOfTheWindowShowsTheTreeTheChecksAndTheIcons) {
 
     e2e::Screenshot shot(main->Handle());
     ASSERT_TRUE(shot.Copied());
-    const std::wstring path = BinFolder() + L"views-main-window.png";
+    const std::wstring path = e2e::BinFolder() + L"views-main-window.png";
     EXPECT_TRUE(shot.SavePng(path));
     RecordProperty("screenshot", Narrow(path));
 

@@ -3,15 +3,15 @@
 
 #include <gtest/gtest.h>
 #include <windows.h>
-// After windows.h, which it needs.
-#include <shellapi.h>
 
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/ExecObj.h"
+#include "e2e/Driver.h"
 #include "ui/Application.h"
 #include "ui/FileSystem.h"
 #include "ui/Shell.h"
@@ -19,24 +19,6 @@
 
 namespace kalvort {
 namespace {
-
-std::wstring Folder(const std::wstring& path) {
-    return path.substr(0, path.find_last_of(L'\\') + 1);
-}
-
-std::wstring ModuleFolder() {
-    wchar_t path[MAX_PATH * 2];
-    return Folder(std::wstring(path, GetModuleFileNameW(nullptr, path, MAX_PATH * 2)));
-}
-
-void DeleteTree(const std::wstring& path) {
-    std::wstring list = path + L'\0';
-    SHFILEOPSTRUCTW op{};
-    op.wFunc = FO_DELETE;
-    op.pFrom = list.c_str();
-    op.fFlags = FOF_NOCONFIRMATION | FOF_NOERRORUI | FOF_SILENT;
-    SHFileOperationW(&op);
-}
 
 struct Record {
     std::string commandLine;
@@ -54,26 +36,22 @@ protected:
             boxes_.push_back(text);
             return IDOK;
         };
-        wchar_t temp[MAX_PATH];
-        GetTempPathW(MAX_PATH, temp);
-        scratch_ = std::wstring(temp) + L"kalvort 起動テスト\\";
-        DeleteTree(scratch_.substr(0, scratch_.size() - 1));
+        scratch_ = std::make_unique<e2e::ScratchFolder>(L"kalvort 起動テスト");
         // 表 and ソ end in the byte 0x5C in Shift-JIS.
-        programFolder_ = scratch_ + L"プログラム 表ソ\\";
-        workFolder_ = scratch_ + L"作業 フォルダ";
-        CreateDirectoryW(scratch_.c_str(), nullptr);
+        programFolder_ = *scratch_ / L"プログラム 表ソ\\";
+        workFolder_ = *scratch_ / L"作業 フォルダ";
         CreateDirectoryW(programFolder_.c_str(), nullptr);
         CreateDirectoryW(workFolder_.c_str(), nullptr);
         program_ = programFolder_ + L"記録する.exe";
         record_ = programFolder_ + L"記録する.txt";
-        ASSERT_TRUE(CopyFileW((ModuleFolder() + L"record_args.exe").c_str(), program_.c_str(), FALSE))
+        ASSERT_TRUE(CopyFileW((e2e::BinFolder() + L"record_args.exe").c_str(), program_.c_str(), FALSE))
             << "record_args.exe is built beside the tests";
     }
     void TearDown() override {
         root_.reset();
         TRoot::ResetClassWide();
         Application().OnMessageBox = nullptr;
-        DeleteTree(scratch_.substr(0, scratch_.size() - 1));
+        scratch_.reset();
     }
 
     template <class T>
@@ -105,7 +83,8 @@ protected:
         return std::nullopt;
     }
 
-    std::wstring scratch_, programFolder_, workFolder_, program_, record_;
+    std::unique_ptr<e2e::ScratchFolder> scratch_;
+    std::wstring programFolder_, workFolder_, program_, record_;
     std::vector<std::string> boxes_;
     Owned<TRoot> root_ = MakeItem<TRoot>();
 };

@@ -198,10 +198,6 @@ void FakeTreeView::Detach(FakeTreeNode* node) {
     if (parent && parent->children_.empty()) parent->expanded_ = false;
 }
 
-FakeTreeNode* FakeTreeView::RootNode(int index) const {
-    return roots_.at(static_cast<size_t>(index)).get();
-}
-
 namespace {
 
 int CountNodes(const FakeTreeNode& node) {

@@ -40,7 +40,6 @@ class UpdateCounter {
 public:
     void Begin();
     void End();
-    int Depth() const { return depth_; }
     // Outermost BeginUpdate calls so far.
     int Updates() const { return updates_; }
     bool Balanced() const { return depth_ == 0 && !underflow_; }
@@ -182,8 +181,6 @@ public:
     void EndUpdate() override { updates_.End(); }
     ITreeNode* AddChild(ITreeNode* parent) override;
 
-    int RootCount() const { return static_cast<int>(roots_.size()); }
-    FakeTreeNode* RootNode(int index) const;
     // Every node, top-level ones included.
     int NodeCount() const;
     // The texts as a nested list: "A(B,C(D))".

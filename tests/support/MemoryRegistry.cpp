@@ -19,6 +19,16 @@ bool SameName(const std::string& a, const std::string& b) {
     return Upper(a) == Upper(b);
 }
 
+RegValue StringValue(const std::string& value) {
+    return {TRegDataType::rdString, {value.begin(), value.end()}};
+}
+
+RegValue IntegerValue(std::int32_t value) {
+    std::vector<std::uint8_t> data(4);
+    std::memcpy(data.data(), &value, 4);
+    return {TRegDataType::rdInteger, std::move(data)};
+}
+
 }  // namespace
 
 std::string MemoryRegistry::Normalize(const std::string& key) {
@@ -155,13 +165,11 @@ void MemoryRegistry::Write(const std::string& name, RegValue value) {
 }
 
 void MemoryRegistry::WriteString(const std::string& name, const std::string& value) {
-    Write(name, {TRegDataType::rdString, {value.begin(), value.end()}});
+    Write(name, StringValue(value));
 }
 
 void MemoryRegistry::WriteInteger(const std::string& name, std::int32_t value) {
-    std::vector<std::uint8_t> data(4);
-    std::memcpy(data.data(), &value, 4);
-    Write(name, {TRegDataType::rdInteger, data});
+    Write(name, IntegerValue(value));
 }
 
 void MemoryRegistry::WriteBool(const std::string& name, bool value) {
@@ -181,25 +189,19 @@ void MemoryRegistry::WriteBinaryData(const std::string& name, const std::vector<
 void MemoryRegistry::Put(const std::string& key, const std::string& name, RegValue value) {
     auto saved = current_;
     OpenKey(key, true);
-    Key* k = Current();
-    bool found = false;
-    for (auto& [n, v] : k->values)
-        if (SameName(n, name)) {
-            v = value;
-            found = true;
-        }
-    if (!found) k->values.emplace_back(name, std::move(value));
+    if (RegValue* v = Find(name))
+        *v = std::move(value);
+    else
+        Current()->values.emplace_back(name, std::move(value));
     current_ = saved;
 }
 
 void MemoryRegistry::PutString(const std::string& key, const std::string& name, const std::string& value) {
-    Put(key, name, {TRegDataType::rdString, {value.begin(), value.end()}});
+    Put(key, name, StringValue(value));
 }
 
 void MemoryRegistry::PutInteger(const std::string& key, const std::string& name, std::int32_t value) {
-    std::vector<std::uint8_t> data(4);
-    std::memcpy(data.data(), &value, 4);
-    Put(key, name, {TRegDataType::rdInteger, data});
+    Put(key, name, IntegerValue(value));
 }
 
 std::optional<RegValue> MemoryRegistry::Get(const std::string& key, const std::string& name) const {

@@ -9,12 +9,15 @@
 #include <vector>
 
 #include "core/ExecObj.h"
+#include "support/ItemTree.h"
 #include "ui/Application.h"
 #include "ui/ComCtrls.h"
 #include "ui/WinText.h"
 
 namespace kalvort {
 namespace {
+
+using test::AddChild;
 
 // What the control shows, asked of the control itself.
 std::string RowText(HWND list, int row, int column) {
@@ -97,16 +100,6 @@ protected:
         return params;
     }
 
-    template <class T>
-    T* Add(TCompositeItem* parent, const std::string& caption, const std::string& fileName = {}) {
-        auto item = MakeItem<T>(parent);
-        T* raw = item.get();
-        raw->SetCaption(caption);
-        parent->AddItem(std::move(item));
-        if (!fileName.empty()) raw->SetFileName(fileName);
-        return raw;
-    }
-
     TForm form{Params()};
     TImageList images;
     TTreeView tree{form};
@@ -117,9 +110,9 @@ protected:
 };
 
 TEST_F(ViewsTest, TheListShowsEachChildsRowExactlyAsTheModelWroteIt) {
-    Add<TLauncherExec>(root.get(), "メモ帳", "C:\\windows\\notepad.exe");
-    Add<TFolder>(root.get(), "ツール");
-    Add<TLauncherURL>(root.get(), "予定表", "http://example.jp/予定")->SetShowInMenu(false);
+    AddChild<TLauncherExec>(root.get(), "メモ帳", "C:\\windows\\notepad.exe");
+    AddChild<TFolder>(root.get(), "ツール");
+    AddChild<TLauncherURL>(root.get(), "予定表", "http://example.jp/予定")->SetShowInMenu(false);
     root->RefreshListView();
 
     struct Row {
@@ -150,7 +143,7 @@ TEST_F(ViewsTest, TheListShowsEachChildsRowExactlyAsTheModelWroteIt) {
 }
 
 TEST_F(ViewsTest, TheCheckBoxAndTheItemsFlagFollowEachOtherWithTheHandlerAttached) {
-    auto* launcher = Add<TLauncherExec>(root.get(), "電卓", "C:\\windows\\system32\\calc.exe");
+    auto* launcher = AddChild<TLauncherExec>(root.get(), "電卓", "C:\\windows\\system32\\calc.exe");
     const int row = launcher->ListItem()->Index();
     ASSERT_TRUE(ListView_GetCheckState(list.Handle(), row));
 
@@ -174,7 +167,7 @@ TEST_F(ViewsTest, TheCheckBoxAndTheItemsFlagFollowEachOtherWithTheHandlerAttache
 }
 
 TEST_F(ViewsTest, TheBinIsListedWithoutAnySmallImages) {
-    Add<TLauncherURL>(bin, "予定", "http://example.jp/");
+    AddChild<TLauncherURL>(bin, "予定", "http://example.jp/");
     root->SetCurrentFolder(bin);
     EXPECT_EQ(ListView_GetImageList(list.Handle(), LVSIL_SMALL), nullptr);
     EXPECT_EQ(RowText(list.Handle(), 0, 0), "予定");
@@ -195,7 +188,7 @@ TEST_F(ViewsTest, TheImageListOutlivesAListViewThatShowedIt) {
 }
 
 TEST_F(ViewsTest, MakingAGroupCurrentMarksItsNodeAndLeavesTheKeyboardFocusAlone) {
-    auto* group = Add<TFolder>(root.get(), "ツール");
+    auto* group = AddChild<TFolder>(root.get(), "ツール");
     list.SetFocus();
     ASSERT_EQ(GetFocus(), list.Handle());
 
@@ -230,7 +223,7 @@ TEST_F(ViewsTest, MakingAGroupCurrentMarksItsNodeAndLeavesTheKeyboardFocusAlone)
 }
 
 TEST_F(ViewsTest, ANodeRepaintsItsWholeRowWithTheBackground) {
-    auto* group = Add<TFolder>(root.get(), "ツール");
+    auto* group = AddChild<TFolder>(root.get(), "ツール");
     auto* node = static_cast<TTreeNode*>(group->TreeNode());
     UpdateWindow(tree.Handle());
     RECT row;
@@ -245,10 +238,10 @@ TEST_F(ViewsTest, ANodeRepaintsItsWholeRowWithTheBackground) {
 }
 
 TEST_F(ViewsTest, TheTreeHoldsOneNodePerGroupInChildOrder) {
-    auto* tools = Add<TFolder>(root.get(), "ツール");
-    Add<TFolder>(tools, "表計算");
-    Add<TLauncherExec>(tools, "メモ帳");
-    Add<TFolder>(root.get(), "ゲーム");
+    auto* tools = AddChild<TFolder>(root.get(), "ツール");
+    AddChild<TFolder>(tools, "表計算");
+    AddChild<TLauncherExec>(tools, "メモ帳");
+    AddChild<TFolder>(root.get(), "ゲーム");
 
     auto* top = tree.TopNode(0);
     ASSERT_NE(top, nullptr);
@@ -266,8 +259,8 @@ TEST_F(ViewsTest, TheTreeHoldsOneNodePerGroupInChildOrder) {
 }
 
 TEST_F(ViewsTest, DeletedNodesAreFreedOnceAndRebuiltNodesReplaceThem) {
-    auto* tools = Add<TFolder>(root.get(), "ツール");
-    Add<TFolder>(Add<TFolder>(tools, "一"), "二");
+    auto* tools = AddChild<TFolder>(root.get(), "ツール");
+    AddChild<TFolder>(AddChild<TFolder>(tools, "一"), "二");
     ASSERT_EQ(tree.NodeCount(), 5);
 
     root->BindTreeNode(nullptr);  // rebuilds every node below the root
@@ -282,8 +275,8 @@ TEST_F(ViewsTest, DeletedNodesAreFreedOnceAndRebuiltNodesReplaceThem) {
 }
 
 TEST_F(ViewsTest, ExpandingRaisesOneEventAndTheUsersExpansionsReachTheFlags) {
-    auto* group = Add<TFolder>(root.get(), "ツール");
-    Add<TFolder>(group, "表計算");
+    auto* group = AddChild<TFolder>(root.get(), "ツール");
+    AddChild<TFolder>(group, "表計算");
     auto* node = static_cast<TTreeNode*>(group->TreeNode());
     ASSERT_FALSE(node->Expanded());
     EXPECT_TRUE(root->Expanded()) << "the start expands the root's node and all below";
@@ -305,6 +298,19 @@ TEST_F(ViewsTest, ExpandingRaisesOneEventAndTheUsersExpansionsReachTheFlags) {
     EXPECT_TRUE(group->Expanded());
 }
 
+TEST_F(ViewsTest, ARowsAndANodesTextReadBackWholeAtAnyLength) {
+    for (size_t length : {0u, 1u, 63u, 64u, 200u}) {
+        SCOPED_TRACE(length);
+        std::string text;
+        for (size_t i = 0; i < length; ++i) text += i % 2 ? "a" : "表";
+        auto* group = AddChild<TFolder>(root.get(), text);
+        EXPECT_EQ(static_cast<TTreeNode*>(group->TreeNode())->Text(), text);
+        TListItem* row = list.Add();
+        row->SetCaption(text);
+        EXPECT_EQ(row->Caption(), text);
+    }
+}
+
 // Records the WM_SETREDRAW messages a window gets.
 std::vector<WPARAM>* redraws = nullptr;
 WNDPROC listProc = nullptr;
@@ -314,7 +320,7 @@ LRESULT CALLBACK RecordRedraw(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) 
 }
 
 TEST_F(ViewsTest, NestedUpdatesTurnDrawingOffOnceAndOnAgainAtTheOutermostEnd) {
-    Add<TFolder>(root.get(), "ツール");
+    AddChild<TFolder>(root.get(), "ツール");
     std::vector<WPARAM> seen;
     redraws = &seen;
     listProc = reinterpret_cast<WNDPROC>(

@@ -7,8 +7,10 @@
 
 #include "ui/Actions.h"
 #include "ui/Application.h"
+#include "ui/Dialogs.h"
 #include "ui/Forms.h"
 #include "ui/Menus.h"
+#include "ui/PumpUntil.h"
 #include "ui/StdCtrls.h"
 #include "ui/Timer.h"
 
@@ -23,16 +25,7 @@ TFormParams Params(const char* className, TBorderStyle border = TBorderStyle::bs
     return params;
 }
 
-// Runs the message loop until Condition holds (bounded).
-bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMs = 3000) {
-    DWORD start = GetTickCount();
-    while (!condition()) {
-        if (GetTickCount() - start > timeoutMs) return false;
-        Application().ProcessMessages();
-        Sleep(5);
-    }
-    return true;
-}
+using test::PumpUntil;
 
 class Boundary : public ::testing::Test {
 protected:
@@ -102,6 +95,36 @@ TEST(Actions, AMenuCommandRunsItsActionOnlyWhileEnabled) {
         gone = other.Command();
     }
     EXPECT_FALSE(TMenuItem::DispatchCommand(gone)) << "a freed item's command does nothing";
+}
+
+TEST(MessageDlg, EachKindHasItsCaptionAndIconAndEachSetItsButtons) {
+    struct Case {
+        TMsgDlgType type;
+        TMsgDlgButtons buttons;
+        const char* caption;
+        UINT flags;
+    } cases[] = {
+        {TMsgDlgType::mtWarning, mbOK, "警告", MB_ICONWARNING | MB_OK},
+        {TMsgDlgType::mtError, mbOKCancel, "エラー", MB_ICONSTOP | MB_OKCANCEL},
+        {TMsgDlgType::mtInformation, mbYesNo, "情報", MB_ICONINFORMATION | MB_YESNO},
+        {TMsgDlgType::mtConfirmation, mbYesNoCancel, "確認", MB_ICONQUESTION | MB_YESNOCANCEL},
+    };
+    std::string text, caption;
+    UINT flags = 0;
+    Application().OnMessageBox = [&](const std::string& t, const std::string& c, UINT f) {
+        text = t;
+        caption = c;
+        flags = f;
+        return IDNO;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption);
+        EXPECT_EQ(MessageDlg("本文", c.type, c.buttons), IDNO) << "the button pressed";
+        EXPECT_EQ(text, "本文");
+        EXPECT_EQ(caption, c.caption);
+        EXPECT_EQ(flags, c.flags);
+    }
+    Application().OnMessageBox = nullptr;
 }
 
 TEST(ShowModal, RunsTimersDisablesTheOtherWindowsAndAnswersTheButton) {

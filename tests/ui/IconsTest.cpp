@@ -14,6 +14,7 @@
 #include "ui/ComCtrls.h"
 #include "ui/FileSystem.h"
 #include "ui/Icons.h"
+#include "ui/PumpUntil.h"
 #include "ui/Threads.h"
 #include "ui/WinText.h"
 
@@ -55,16 +56,7 @@ bool IconAlive(HICON icon) {
     return true;
 }
 
-// Runs the message loop until Condition holds (bounded).
-bool PumpUntil(const std::function<bool()>& condition) {
-    const DWORD start = GetTickCount();
-    while (!condition()) {
-        if (GetTickCount() - start > 10000) return false;
-        Application().ProcessMessages();
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-    }
-    return true;
-}
+using test::PumpUntil;
 
 TEST(GetFileIconTest, TheShellGivesAnIconForAnExistingFileAndNoneForAMissingOne) {
     auto icon = GetFileIcon(ThisProgram(), false);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "ui/TextCodec.h"
 #include "ui/WinText.h"
 
 namespace kalvort {
@@ -14,6 +15,7 @@ TEST(WinText, AnsiFormIsShiftJisOnAJapaneseSystem) {
     EXPECT_EQ(Narrow(Widen("日本語 and ASCII")), "日本語 and ASCII");
 }
 
+// The cut of the byte formats, over the system's own code page.
 TEST(WinText, CutToAnsiBytesStopsOnACharacterBoundary) {
     struct Case {
         const char* text;
@@ -29,7 +31,7 @@ TEST(WinText, CutToAnsiBytesStopsOnACharacterBoundary) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(CutToAnsiBytes(c.text, c.bytes), c.expected);
+        EXPECT_EQ(CutToAnsiBytes(AnsiCodec(), c.text, c.bytes), c.expected);
     }
 }
 
