@@ -113,8 +113,13 @@ std::optional<std::string> TAcceptedPaths::Accept(IWatchSystem& system, const st
     // An unreadable process gives no path; it may give one at the next scan.
     if (path.empty()) return std::nullopt;
     auto it = entries_.find(path);
-    if (it == entries_.end())
-        it = entries_.emplace(path, Entry{AcceptProcessPath(system, path, notWatchNetwork)}).first;
+    if (it == entries_.end()) {
+        // A refusal is asked again at the next scan: a share that did not
+        // answer, or a program file that was not there yet, may be there then.
+        std::optional<std::string> accepted = AcceptProcessPath(system, path, notWatchNetwork);
+        if (!accepted) return std::nullopt;
+        it = entries_.emplace(path, Entry{std::move(*accepted)}).first;
+    }
     it->second.met = true;
     return it->second.accepted;
 }

@@ -62,8 +62,8 @@ bool IsAbsolutePath(std::string_view path);
 std::optional<std::string> AcceptProcessPath(IWatchSystem& system, std::string_view path,
                                              bool notWatchNetwork);
 
-// What AcceptProcessPath answered for each process path, kept while the
-// path keeps turning up: a program that keeps running is looked up on the
+// The paths AcceptProcessPath accepted, each kept while it keeps turning
+// up: a program that keeps running is looked up on the
 // file system once, not at every scan (the drive type and the components
 // of its path do not change while it runs, and each lookup is slow on a
 // network path and under Wine). The tree still checks at each offer that
@@ -77,7 +77,7 @@ public:
 
 private:
     struct Entry {
-        std::optional<std::string> accepted;
+        std::string accepted;
         bool met = true;
     };
     std::unordered_map<std::string, Entry> entries_;

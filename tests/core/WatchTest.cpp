@@ -168,6 +168,17 @@ TEST(AcceptedPaths, LookUpAPathOnceWhileItKeepsTurningUp) {
     EXPECT_EQ(memo.Count(), 1u) << "an unreadable process is not kept";
 }
 
+TEST(AcceptedPaths, AskAgainForAPathThatWasRefused) {
+    FakeWatchSystem fs = LongNames();
+    const std::string path = "C:\\Program Files\\App\\Late.exe";
+    TAcceptedPaths memo;
+    EXPECT_EQ(memo.Accept(fs, path, false), std::nullopt) << "no file yet";
+    memo.EndScan();
+    fs.files.insert(path);
+    fs.names[path] = "Late.exe";
+    EXPECT_EQ(memo.Accept(fs, path, false), path) << "the file is there at the next scan";
+}
+
 TEST(AcceptedPaths, ForgetEverythingWhenTheNetworkSettingChanges) {
     FakeWatchSystem fs = LongNames();
     fs.files.insert("\\\\srv\\share\\App.exe");
