@@ -4,12 +4,57 @@
 
 namespace kalvort {
 
+namespace {
+
+// Bytes of the code page as UTF-16, or false when any byte forms no
+// character of it.
+bool DecodeStrictly(std::string_view ansi, std::wstring& wide) {
+    wide.clear();
+    if (ansi.empty()) return true;
+    const int size = static_cast<int>(ansi.size());
+    const int n = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, ansi.data(), size, nullptr, 0);
+    if (n <= 0) return false;
+    wide.resize(static_cast<size_t>(n));
+    return MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, ansi.data(), size, wide.data(), n) == n;
+}
+
+}  // namespace
+
 std::string TAnsiCodec::ToAnsi(std::string_view utf8) const {
-    return Utf8ToAnsi(utf8);
+    if (!HoldsRawBytes(utf8)) return Utf8ToAnsi(utf8);
+    std::string ansi;
+    size_t start = 0;
+    for (size_t at = 0; at < utf8.size();) {
+        const int raw = RawByteAt(utf8, at);
+        if (raw < 0) {
+            ++at;
+            continue;
+        }
+        ansi += Utf8ToAnsi(utf8.substr(start, at - start));
+        ansi += static_cast<char>(raw);
+        at += kRawByteLength;
+        start = at;
+    }
+    return ansi + Utf8ToAnsi(utf8.substr(start));
 }
 
 std::string TAnsiCodec::FromAnsi(std::string_view ansi) const {
-    return AnsiToUtf8(ansi);
+    std::wstring wide;
+    if (DecodeStrictly(ansi, wide)) return Narrow(wide);
+    // Character by character, a lead byte taking the next byte with it as
+    // the system's own walk over the bytes does: what does not decode is
+    // carried byte by byte, and pairs up the same way at every load.
+    std::string utf8;
+    for (size_t at = 0; at < ansi.size();) {
+        const size_t length = IsDBCSLeadByte(static_cast<BYTE>(ansi[at])) && at + 1 < ansi.size() ? 2 : 1;
+        const std::string_view unit = ansi.substr(at, length);
+        if (DecodeStrictly(unit, wide))
+            utf8 += Narrow(wide);
+        else
+            for (char byte : unit) AppendRawByte(utf8, static_cast<unsigned char>(byte));
+        at += length;
+    }
+    return utf8;
 }
 
 const TAnsiCodec& AnsiCodec() {
