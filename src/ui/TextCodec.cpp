@@ -1,5 +1,7 @@
 #include "ui/TextCodec.h"
 
+#include <algorithm>
+
 #include "ui/WinText.h"
 
 namespace kalvort {
@@ -41,18 +43,30 @@ std::string TAnsiCodec::ToAnsi(std::string_view utf8) const {
 std::string TAnsiCodec::FromAnsi(std::string_view ansi) const {
     std::wstring wide;
     if (DecodeStrictly(ansi, wide)) return Narrow(wide);
-    // Character by character, a lead byte taking the next byte with it as
-    // the system's own walk over the bytes does: what does not decode is
-    // carried byte by byte, and pairs up the same way at every load.
+    // In runs of characters, a lead byte taking the next byte with it as the
+    // system's own walk over the bytes does; a run that does not decode is
+    // halved down to the one character that does not, whose bytes are
+    // carried, so a long line costs few calls. The bytes pair up the same
+    // way at every load.
+    auto next = [&](size_t at) {
+        return IsDBCSLeadByte(static_cast<BYTE>(ansi[at])) && at + 1 < ansi.size() ? at + 2 : at + 1;
+    };
     std::string utf8;
+    size_t characters = 1;
     for (size_t at = 0; at < ansi.size();) {
-        const size_t length = IsDBCSLeadByte(static_cast<BYTE>(ansi[at])) && at + 1 < ansi.size() ? 2 : 1;
-        const std::string_view unit = ansi.substr(at, length);
-        if (DecodeStrictly(unit, wide))
+        size_t end = at;
+        for (size_t i = 0; i < characters && end < ansi.size(); ++i) end = next(end);
+        const std::string_view run = ansi.substr(at, end - at);
+        if (DecodeStrictly(run, wide)) {
             utf8 += Narrow(wide);
-        else
-            for (char byte : unit) AppendRawByte(utf8, static_cast<unsigned char>(byte));
-        at += length;
+            at = end;
+            characters = std::min<size_t>(characters * 2, 1 << 16);
+        } else if (characters > 1) {
+            characters /= 2;
+        } else {
+            for (char byte : run) AppendRawByte(utf8, static_cast<unsigned char>(byte));
+            at = end;
+        }
     }
     return utf8;
 }

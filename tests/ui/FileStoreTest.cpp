@@ -11,6 +11,7 @@
 #include "core/ColorExample.h"
 #include "core/Exceptions.h"
 #include "core/ExecObj.h"
+#include "core/FileStore.h"
 #include "ui/FileStore.h"
 #include "ui/TextCodec.h"
 #include "ui/WinText.h"
@@ -144,6 +145,24 @@ TEST_F(FileStoreTest, ACopyNeverWritesIntoTheOldTarget) {
     EXPECT_TRUE(FileStore().Copy(Path("a.dat"), Path("a.dat.bak")));
     EXPECT_EQ(Read("a.dat.bak"), bytes);
     EXPECT_EQ(Names(), (std::vector<std::string>{"a.dat", "a.dat.bak"}));
+}
+
+// A save killed half way leaves its temporary file; the names are our own,
+// so that the next start can remove them and nothing else.
+TEST_F(FileStoreTest, LeftoverTemporaryFilesAreRemovedButNotOneInUse) {
+    auto underWay = FileStore().BeginReplace(Path("user.dat"));
+    const std::vector<std::string> held = Names();
+    ASSERT_EQ(held.size(), 1u);
+    EXPECT_TRUE(IsTemporaryFileName(held[0])) << held[0];
+    for (const char* name :
+         {"~kalvort-0000abcd.tmp", "~KALVORT-DEADBEEF.TMP", "kvt1A2B.tmp", "~kalvort-12.tmp"})
+        Write(name, "cut");
+    FileStore().RemoveTemporaryFiles(folder_);
+    std::vector<std::string> expected = {held[0], "kvt1A2B.tmp", "~kalvort-12.tmp"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Names(), expected);
+    underWay.reset();
+    EXPECT_EQ(Names(), (std::vector<std::string>{"kvt1A2B.tmp", "~kalvort-12.tmp"}));
 }
 
 TEST_F(FileStoreTest, ColorDatRoundTripsByteForByteThroughTheCodePage) {
