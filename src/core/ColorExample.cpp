@@ -33,8 +33,19 @@ bool TColorExample::ReadRecord(TDataReader& stream) {
     selectedBackColor_ = StrToInt(stream.ReadStreamLine());
     std::string last = stream.ReadStreamLine();
     selectedFontColor_ = StrToInt(last);
-    while (last != kEndTag && !stream.AtEnd()) last = stream.ReadStreamLine();
-    return last == kEndTag;
+    // Lines up to the closing tag are skipped. A tag among them with room
+    // for a whole record after it (a name and four colours) means that this
+    // record's closing tag was lost and it took in the next example.
+    bool tookInARecord = false;
+    int afterTag = -1;
+    while (last != kEndTag && !stream.AtEnd()) {
+        last = stream.ReadStreamLine();
+        if (last == kTag)
+            afterTag = 0;
+        else if (last != kEndTag && afterTag >= 0 && ++afterTag == 5)
+            tookInARecord = true;
+    }
+    return last == kEndTag && !tookInARecord;
 }
 
 void TColorExample::WriteRecord(TDataWriter& stream) const {

@@ -36,7 +36,8 @@ public:
 
     // The record whose tag line has just been read: the next five lines,
     // whatever they hold, then up to and including the closing tag. Answers
-    // false when the bytes ended before the closing tag came.
+    // false when the bytes ended before the closing tag came, or when the
+    // record ran on over the next one, whose example is then lost.
     bool ReadRecord(TDataReader& stream);
     // The seven lines of the record.
     void WriteRecord(TDataWriter& stream) const;

@@ -14,6 +14,22 @@ namespace {
 // Pieces handed to the file in one write each.
 constexpr std::size_t kWriteChunk = 64 * 1024;
 
+// Names of the temporary files of replacements.
+constexpr std::string_view kTemporaryPrefix = "~kalvort-";
+constexpr std::string_view kTemporarySuffix = ".tmp";
+constexpr std::size_t kTemporaryDigits = 8;
+
+char LowerAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+    return true;
+}
+
 // Bytes of the UTF-8 character that starts at Index (1 for a stray byte).
 std::size_t CharLength(std::string_view text, std::size_t index) {
     const auto lead = static_cast<unsigned char>(text[index]);
@@ -42,6 +58,28 @@ std::string Shown(std::string_view text) {
 
 // ----------------------------------------------------------------- TextCodec
 
+void AppendRawByte(std::string& utf8, unsigned char byte) {
+    const unsigned code = 0xDC00u + byte;
+    utf8 += static_cast<char>(0xE0 | (code >> 12));
+    utf8 += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    utf8 += static_cast<char>(0x80 | (code & 0x3F));
+}
+
+int RawByteAt(std::string_view utf8, std::size_t index) {
+    if (index + kRawByteLength > utf8.size() || utf8[index] != '\xED') return -1;
+    const auto second = static_cast<unsigned char>(utf8[index + 1]);
+    const auto third = static_cast<unsigned char>(utf8[index + 2]);
+    if (second < 0xB0 || second > 0xB3 || (third & 0xC0) != 0x80) return -1;
+    // U+DC00 to U+DCFF: the low 12 bits less 0xC00 are the byte.
+    return static_cast<int>((((second & 0x3Fu) << 6) | (third & 0x3Fu)) - 0xC00u);
+}
+
+bool HoldsRawBytes(std::string_view utf8) {
+    for (std::size_t at = utf8.find('\xED'); at != std::string_view::npos; at = utf8.find('\xED', at + 1))
+        if (RawByteAt(utf8, at) >= 0) return true;
+    return false;
+}
+
 std::string CutToAnsiBytes(const ITextCodec& codec, std::string_view utf8, std::size_t count) {
     if (IsAscii(utf8)) return std::string(utf8.substr(0, count));
     std::size_t bytes = 0;
@@ -64,6 +102,34 @@ void WriteWholeFile(IFileStore& store, const std::string& path, std::string_view
     for (std::size_t at = 0; at < bytes.size(); at += kWriteChunk)
         target->Write(bytes.substr(at, kWriteChunk));
     target->Commit();
+}
+
+bool CopyByReplacement(IFileStore& store, const std::string& source, const std::string& target) {
+    try {
+        WriteWholeFile(store, target, store.ReadAll(source));
+        return true;
+    } catch (const Exception&) {
+        return false;
+    }
+}
+
+std::string TemporaryFileName(std::uint32_t number) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string name(kTemporaryPrefix);
+    for (int shift = 28; shift >= 0; shift -= 4) name += kDigits[(number >> shift) & 0xF];
+    return name += kTemporarySuffix;
+}
+
+bool IsTemporaryFileName(std::string_view name) {
+    if (name.size() != kTemporaryPrefix.size() + kTemporaryDigits + kTemporarySuffix.size()) return false;
+    if (!EqualsIgnoringCase(name.substr(0, kTemporaryPrefix.size()), kTemporaryPrefix)) return false;
+    if (!EqualsIgnoringCase(name.substr(name.size() - kTemporarySuffix.size()), kTemporarySuffix))
+        return false;
+    for (char c : name.substr(kTemporaryPrefix.size(), kTemporaryDigits)) {
+        const char l = LowerAscii(c);
+        if (!((l >= '0' && l <= '9') || (l >= 'a' && l <= 'f'))) return false;
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------- TDataReader

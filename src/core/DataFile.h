@@ -57,8 +57,9 @@ public:
     bool AtEnd() const { return position_ >= bytes_.size(); }
     const ITextCodec& Codec() const { return codec_; }
 
-    // A record ended without its terminator, a group was not closed, or a
-    // value did not convert.
+    // A record ended without its terminator, a group was not closed, a
+    // line stood where a record's tag or terminator was due, or a value did
+    // not convert.
     void MarkIncomplete() { incomplete_ = true; }
     bool Incomplete() const { return incomplete_; }
     // Stops the reading here: every reader meets the end of the bytes next.

@@ -6,11 +6,44 @@
 
 namespace kalvort {
 
+namespace {
+
+constexpr const char* kNotSaved =
+    "ファイルの内容を守るため、今回はデータファイルを保存しません（終了するまでの変更は保存されません）。";
+
+// The platform's own words first, when there are any, then ours.
+std::string Report(const std::string& reason, const std::string& text) {
+    return reason.empty() ? text : reason + "\n\n" + text;
+}
+
+std::string UnreadText(const std::string& fileName, const std::string& reason) {
+    return Report(reason,
+                  "データファイル " + fileName +
+                      " を読み込めませんでした。ほかのプログラムが使用中か、読み込みが許可されていない"
+                      "ようです。\n" +
+                      kNotSaved + "ファイルを使えるようにしてから、カルボトを起動し直してください。");
+}
+
+std::string DamagedText(const std::string& fileName, const std::string& reason, bool kept) {
+    std::string text = "データファイル " + fileName +
+                       " を最後まで読み込めませんでした。ファイルが途中で切れているか、壊れています。\n";
+    if (kept)
+        text += "読み込めたところまでで続けます。元のファイルは " + fileName +
+                ".damaged に残しました。次の保存からは、読み込めた内容でデータファイルを書き直します。";
+    else
+        text += "元のファイルの控え " + fileName + ".damaged を作れませんでした。" + kNotSaved;
+    return Report(reason, text);
+}
+
+}  // namespace
+
 TDataFileService::TDataFileService(IFileStore& store, const ITextCodec& codec, IClock& clock)
     : store_(store), codec_(codec), clock_(clock) {}
 
 TSaveResult TDataFileService::Save(TRoot& root, const std::string& fileName, TDateTime& backupDate,
                                    const TDataFileHost& host) {
+    // The user was told at start; the file stays as it is.
+    if (savesHeld_) return TSaveResult::Held;
     // The question below runs a message loop, in which the timer or the
     // logoff query can ask for a save again; that one must not stack a
     // second question nor write the file twice.
@@ -40,9 +73,11 @@ TSaveResult TDataFileService::Save(TRoot& root, const std::string& fileName, TDa
     }
 
     const TDateTime now = clock_.Now();
-    // Only a copy that was made renews the date: a failed one is tried again
-    // at the next save.
-    if (now - backupDate > 1.0 && store_.Copy(fileName, fileName + ".bak")) {
+    // Before the first save there is nothing to copy, and the day counts all
+    // the same; a copy that failed keeps the date, so the next save tries
+    // again.
+    if (now - backupDate > 1.0 &&
+        (store_.Copy(fileName, fileName + ".bak") || !store_.FileExists(fileName))) {
         backupDate = now;
         if (host.SaveSettings) host.SaveSettings();
     }
@@ -51,8 +86,29 @@ TSaveResult TDataFileService::Save(TRoot& root, const std::string& fileName, TDa
     return TSaveResult::Saved;
 }
 
-void TDataFileService::Load(TRoot& root, const std::string& fileName) {
-    if (store_.FileExists(fileName)) root.LoadFromFile(fileName, store_, codec_);
+TLoadReport TDataFileService::Load(TRoot& root, const std::string& fileName) {
+    const std::string folder = ExtractFilePath(fileName);
+    if (!folder.empty()) store_.RemoveTemporaryFiles(folder);
+    if (!store_.FileExists(fileName)) return {};
+
+    // Until the load says otherwise, nothing was read.
+    TLoadResult result{false, false};
+    std::string reason;
+    try {
+        root.LoadFromFile(fileName, store_, codec_, &result);
+    } catch (const EFOpenError& e) {
+        // Nothing was read and the tree is as the start made it: whatever
+        // is saved now would take the file's place.
+        savesHeld_ = true;
+        return {TLoadOutcome::Held, UnreadText(fileName, e.what())};
+    } catch (const std::exception& e) {
+        // A number that does not convert, in the platform's words.
+        reason = e.what();
+    }
+    if (result.Complete) return {TLoadOutcome::Complete, {}};
+    if (!result.DamagedKept) savesHeld_ = true;
+    return {result.DamagedKept ? TLoadOutcome::Damaged : TLoadOutcome::Held,
+            DamagedText(fileName, reason, result.DamagedKept)};
 }
 
 }  // namespace kalvort

@@ -38,6 +38,14 @@ class IFileSystem;
 class TSeekIconThread;
 class TIconServices;
 
+// How far a load of the data file came (TRoot::LoadFromFile).
+struct TLoadResult {
+    // The whole file was read as its records say.
+    bool Complete = true;
+    // A file that was not: its whole content was kept as name + ".damaged".
+    bool DamagedKept = false;
+};
+
 // Frees an icon worker, waiting for it to end (SeekIconThread.cpp).
 struct SeekIconThreadDeleter {
     void operator()(TSeekIconThread* worker) const;
@@ -491,10 +499,13 @@ public:
     int AddRunningPrograms(const std::vector<std::string>& paths);
 
     // The whole data file (ExecObjStream.cpp). Loading replaces the tree
-    // below the root and the root's own values; a file that is not read to
-    // its end is first copied byte for byte to its name + ".damaged". A save
-    // replaces the file only once the new content is completely on disk.
-    void LoadFromFile(const std::string& fileName, IFileStore& store, const ITextCodec& codec);
+    // below the root and the root's own values; a file that is not read
+    // completely is first copied byte for byte to its name + ".damaged".
+    // Result, when given, tells how far the load came, also when it raises
+    // (a number that does not convert). A save replaces the file only once
+    // the new content is completely on disk.
+    void LoadFromFile(const std::string& fileName, IFileStore& store, const ITextCodec& codec,
+                      TLoadResult* result = nullptr);
     void SaveToFile(const std::string& fileName, IFileStore& store, const ITextCodec& codec) const;
     void SaveToStream(TDataWriter& stream) const override;
     void LoadFromStream(TDataReader& stream) override;

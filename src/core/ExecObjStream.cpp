@@ -217,21 +217,61 @@ void WriteValues(const T& item, TDataWriter& stream, const Fields<T>& fields) {
     for (const Field<T>& field : fields) stream.WriteStreamLine(field.write(item));
 }
 
+// Any tag of the format.
+bool IsTag(std::string_view line) {
+    static constexpr std::string_view kTags[] = {
+        tags::kRoot,
+        tags::kRootComposite,
+        tags::kRootEnd,
+        tags::kFolder,
+        tags::kFolderComposite,
+        tags::kFolderEnd,
+        tags::kRecycledFolder,
+        tags::kRecycledFolderComposite,
+        tags::kRecycledFolderEnd,
+        tags::kLauncher,
+        tags::kLauncherEnd,
+        tags::kLauncherFolder,
+        tags::kLauncherFolderEnd,
+        tags::kLauncherURL,
+        tags::kLauncherURLEnd,
+    };
+    for (std::string_view tag : kTags)
+        if (line == tag) return true;
+    return false;
+}
+
+bool IsHeaderTerminator(std::string_view line) {
+    return line == tags::kRootComposite || line == tags::kFolderComposite ||
+           line == tags::kRecycledFolderComposite;
+}
+
 // Values by position, from Line on, up to the record's terminator. Lines
 // past the last position are ignored; values that never come keep what the
 // item had. The end of the bytes ends the record too, which leaves it
-// incomplete.
+// incomplete. A tag past the last position means that the terminator was
+// lost and the record runs on into what follows it.
 template <class T>
 void ReadValues(T& item, TDataReader& stream, const Fields<T>& fields, std::string_view terminator,
                 std::string line) {
     for (std::size_t position = 0; line != terminator; ++position) {
-        if (position < fields.size()) fields[position].read(item, line, stream);
+        if (position < fields.size())
+            fields[position].read(item, line, stream);
+        else if (IsTag(line))
+            stream.MarkIncomplete();
         if (stream.AtEnd()) {
             stream.MarkIncomplete();
             return;
         }
         stream.ReadStreamLine(line);
     }
+}
+
+// A group's children end at its own closing tag (an empty line ends them
+// too). Another closing tag means that a record in between lost its end and
+// what followed went into the wrong group.
+void CheckGroupEnd(TDataReader& stream, const std::string& last, std::string_view closingTag) {
+    if (last.starts_with("[/") && last != closingTag) stream.MarkIncomplete();
 }
 
 bool IsGroupTag(std::string_view line) {
@@ -271,7 +311,11 @@ std::string TCompositeItem::ReadChildren(TDataReader& stream) {
             return {};
         }
         ItemPtr child = MakeChild(last, this);
-        if (!child) continue;
+        if (!child) {
+            // A header's terminator stands here only when its record's tag was damaged.
+            if (IsHeaderTerminator(last)) stream.MarkIncomplete();
+            continue;
+        }
         // Appended first: its group's header is known when it reads, and a
         // current group lists it as it comes.
         TExecItem* item = child.get();
@@ -294,7 +338,7 @@ void TFolder::SaveToStream(TDataWriter& stream) const {
 
 void TFolder::LoadFromStream(TDataReader& stream) {
     ReadValues<TCompositeItem>(*this, stream, GroupFields(), tags::kFolderComposite, stream.ReadStreamLine());
-    ReadChildren(stream);
+    CheckGroupEnd(stream, ReadChildren(stream), tags::kFolderEnd);
 }
 
 void TRecycledFolder::SaveToStream(TDataWriter& stream) const {
@@ -308,7 +352,7 @@ void TRecycledFolder::SaveToStream(TDataWriter& stream) const {
 void TRecycledFolder::LoadFromStream(TDataReader& stream) {
     ReadValues<TCompositeItem>(*this, stream, GroupFields(), tags::kRecycledFolderComposite,
                                stream.ReadStreamLine());
-    ReadChildren(stream);
+    CheckGroupEnd(stream, ReadChildren(stream), tags::kRecycledFolderEnd);
 }
 
 // ------------------------------------------------------------------ Launchers
@@ -372,11 +416,22 @@ void TRoot::SaveToFile(const std::string& fileName, IFileStore& store, const ITe
     target->Commit();
 }
 
-void TRoot::LoadFromFile(const std::string& fileName, IFileStore& store, const ITextCodec& codec) {
+void TRoot::LoadFromFile(const std::string& fileName, IFileStore& store, const ITextCodec& codec,
+                         TLoadResult* result) {
+    TLoadResult outcome;
     const std::string bytes = store.ReadAll(fileName);
-    // A file that is not read to its end keeps its whole content beside it:
-    // the next save writes only the part that was read.
-    auto keepDamaged = [&] { store.Copy(fileName, fileName + ".damaged"); };
+    // A file that is not read completely keeps its whole content beside it,
+    // the very bytes that were read: the next save writes only what the tree
+    // took. The old copy gives way only to a whole new one.
+    auto keepDamaged = [&] {
+        outcome.Complete = false;
+        try {
+            WriteWholeFile(store, fileName + ".damaged", bytes);
+            outcome.DamagedKept = true;
+        } catch (const Exception&) {
+        }
+        if (result) *result = outcome;
+    };
     {
         ScopedUpdate<ITreeView> update(TreeView());
         ClearItems();
@@ -398,6 +453,7 @@ void TRoot::LoadFromFile(const std::string& fileName, IFileStore& store, const I
         }
     }
     SetMenuChanged(true);
+    if (result) *result = outcome;
 }
 
 }  // namespace kalvort

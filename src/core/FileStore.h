@@ -4,6 +4,7 @@
 // one, and only a complete, flushed temporary file takes the old one's place,
 // so a failed save (a full disk, a crash) never leaves a cut file behind.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -45,13 +46,27 @@ public:
     // made, when Path is read-only, hidden or a folder, or when no file can
     // be made in its folder.
     virtual std::unique_ptr<IFileReplacement> BeginReplace(const std::string& path) = 0;
-    // A byte-for-byte copy that replaces an existing Target; false when it fails.
+    // A byte-for-byte copy of Source that takes Target's place the way a new
+    // content does, so an existing Target is never cut; false when it fails
+    // (an existing Target then stays as it was).
     virtual bool Copy(const std::string& source, const std::string& target) = 0;
     // Makes the folder and every missing folder above it; false when that fails.
     virtual bool ForceDirectories(const std::string& path) = 0;
+    // Deletes the temporary files that replacements left in Folder when they
+    // were cut off (a program killed during a save). One that a process
+    // still holds open stays; names of any other pattern are never touched.
+    virtual void RemoveTemporaryFiles(const std::string& folder) = 0;
 };
 
 // Writes Bytes as the whole new content of Path, through BeginReplace.
 void WriteWholeFile(IFileStore& store, const std::string& path, std::string_view bytes);
+// Copy through ReadAll and a replacement; false on any failure.
+bool CopyByReplacement(IFileStore& store, const std::string& source, const std::string& target);
+
+// The name of a replacement's temporary file, beside the file it replaces:
+// "~kalvort-" and eight hex digits of Number, then ".tmp".
+std::string TemporaryFileName(std::uint32_t number);
+// Whether Name (without a folder) has that pattern, in any case.
+bool IsTemporaryFileName(std::string_view name);
 
 }  // namespace kalvort

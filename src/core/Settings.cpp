@@ -163,8 +163,13 @@ TSettingsFound ReadSettings(IRegistry& registry, const TSettingsContext& context
     read.Integer("ColumnWidth0", s.ColumnWidth[0], ColumnWidth0);
     read.Integer("ColumnWidth1", s.ColumnWidth[1], ColumnWidth1);
 
-    // No date means no copy was ever made: the next save makes one.
+    // No date means no copy was ever made: the next save makes one. A value
+    // that is no day of the calendar (years 1 to 9999), NaN or an infinity,
+    // would never let a day pass: it counts as no date.
     auto date = registry.ReadFloat("BackupDate");
+    constexpr double kFirstDay = -693593.0;     // 0001-01-01
+    constexpr double kPastLastDay = 2958466.0;  // 10000-01-01
+    if (date && !(*date >= kFirstDay && *date < kPastLastDay)) date.reset();
     s.BackupDate = date.value_or(0);
     if (date) found.Set(BackupDate);
     return found;

@@ -49,11 +49,14 @@ bool TKalvortMain::SaveServiceExecute() {
     };
     // A settings write that fails is shown; the tree is saved all the same.
     host.SaveSettings = [this] { Guard([this] { SaveSettings(); }); };
+    // A save held back leaves the file as it is and lets the window close.
     return DataFileService().Save(*FRoot, FDataFileName, FBackupDate, host) != TSaveResult::Busy;
 }
 
 void TKalvortMain::LoadServiceExecute() {
-    DataFileService().Load(*FRoot, FDataFileName);
+    // The only word on the file for the run: a held save later says nothing.
+    const TLoadReport report = DataFileService().Load(*FRoot, FDataFileName);
+    if (!report.Message.empty()) MessageDlg(report.Message, TMsgDlgType::mtError, mbOK);
 }
 
 }  // namespace kalvort

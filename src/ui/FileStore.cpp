@@ -112,22 +112,36 @@ std::unique_ptr<IFileReplacement> TWin32FileStore::BeginReplace(const std::strin
     if (attributes != INVALID_FILE_ATTRIBUTES &&
         (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_DIRECTORY)))
         throw CreateError(path, ERROR_ACCESS_DENIED);
+    // A name of our own pattern that no file has yet, so that the start can
+    // tell the leftovers of a killed save from anything else.
     const std::string folder = ExtractFilePath(path);
-    const std::wstring where = folder.empty() ? std::wstring(L".") : Widen(folder);
-    wchar_t temporary[MAX_PATH];
-    if (!GetTempFileNameW(where.c_str(), L"kvt", 0, temporary)) throw CreateError(path, GetLastError());
-    UniqueHandle file = OwnHandle(
-        CreateFileW(temporary, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) {
+    static std::uint32_t counter = 0;
+    std::uint32_t number = (GetTickCount() * 2654435761u) ^ (GetCurrentProcessId() << 16) ^ ++counter;
+    for (int attempt = 0;; ++attempt, ++number) {
+        const std::wstring temporary = Widen(folder + TemporaryFileName(number));
+        UniqueHandle file = OwnHandle(CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (file) return std::make_unique<TWin32Replacement>(path, temporary, std::move(file));
         const DWORD code = GetLastError();
-        DeleteFileW(temporary);
-        throw CreateError(path, code);
+        if (code != ERROR_FILE_EXISTS || attempt == 1000) throw CreateError(path, code);
     }
-    return std::make_unique<TWin32Replacement>(path, temporary, std::move(file));
 }
 
 bool TWin32FileStore::Copy(const std::string& source, const std::string& target) {
-    return CopyFileW(Widen(source).c_str(), Widen(target).c_str(), FALSE) != FALSE;
+    return CopyByReplacement(*this, source, target);
+}
+
+void TWin32FileStore::RemoveTemporaryFiles(const std::string& folder) {
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW(Widen(folder + "~kalvort-*.tmp").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) return;
+    do {
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+        const std::string name = Narrow(data.cFileName);
+        // One that a save still holds open cannot be deleted, and stays.
+        if (IsTemporaryFileName(name)) DeleteFileW(Widen(folder + name).c_str());
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
 }
 
 bool TWin32FileStore::ForceDirectories(const std::string& path) {

@@ -14,8 +14,10 @@ public:
     // The temporary file is made in the target's folder, so that the
     // replacement is a rename on the same volume.
     std::unique_ptr<IFileReplacement> BeginReplace(const std::string& path) override;
+    // Through a temporary file and a replacement, never over the old target.
     bool Copy(const std::string& source, const std::string& target) override;
     bool ForceDirectories(const std::string& path) override;
+    void RemoveTemporaryFiles(const std::string& folder) override;
 };
 
 // The one the program uses.

@@ -1,5 +1,7 @@
 #include "ui/WinText.h"
 
+#include "core/TextCodec.h"
+
 namespace kalvort {
 
 namespace {
@@ -25,7 +27,18 @@ std::string FromWide(UINT codePage, std::wstring_view text) {
 }  // namespace
 
 std::wstring Widen(std::string_view utf8) {
-    return ToWide(CP_UTF8, utf8);
+    if (!HoldsRawBytes(utf8)) return ToWide(CP_UTF8, utf8);
+    // A byte carried from a file is one character the code page lacked.
+    std::string shown;
+    for (size_t at = 0; at < utf8.size();) {
+        if (RawByteAt(utf8, at) >= 0) {
+            shown += "\xEF\xBF\xBD";
+            at += kRawByteLength;
+        } else {
+            shown += utf8[at++];
+        }
+    }
+    return ToWide(CP_UTF8, shown);
 }
 std::string Narrow(std::wstring_view wide) {
     return FromWide(CP_UTF8, wide);

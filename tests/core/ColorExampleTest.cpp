@@ -122,6 +122,17 @@ TEST_F(ColorExampleTest, Reading) {
          "[COLOREXAMPLE]\r\nC\r\n9\r\n9\r\n9\r\n9\r\n",
          {"A 1 2 3 4", "C 9 9 9 9"},
          true},
+        {"a record without its closing tag in a file that ends well: the one it takes in is lost",
+         "[COLOREXAMPLE]\r\nA\r\n1\r\n2\r\n3\r\n4\r\n[COLOREXAMPLE]\r\nB\r\n5\r\n6\r\n7\r\n8\r\n[/"
+         "COLOREXAMPLE]\r\n"
+         "[COLOREXAMPLE]\r\nC\r\n9\r\n9\r\n9\r\n9\r\n[/COLOREXAMPLE]\r\n",
+         {"A 1 2 3 4", "C 9 9 9 9"},
+         true},
+        {"the same after extra lines",
+         "[COLOREXAMPLE]\r\nA\r\n1\r\n2\r\n3\r\n4\r\nmore\r\n[COLOREXAMPLE]\r\nB\r\n5\r\n6\r\n7\r\n8\r\n"
+         "[/COLOREXAMPLE]\r\n",
+         {"A 1 2 3 4"},
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

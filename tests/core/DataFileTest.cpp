@@ -524,8 +524,46 @@ TEST_F(DataFileTest, FilesRoundTripByteForByte) {
     for (const Lines& lines : {WorkedExample(), EveryKind(), japanese, longFace}) {
         const std::string bytes = Bytes(lines);
         Load(bytes);
+        EXPECT_EQ(Damaged(), nullptr);
         EXPECT_EQ(Save(), bytes);
     }
+}
+
+// Bytes that the code page does not decode (a damaged or foreign file) are
+// text all the same: a load and a save keep them exactly.
+TEST_F(DataFileTest, BytesTheCodePageCannotDecodeAreKeptThroughALoadAndASave) {
+    struct Case {
+        const char* name;
+        std::string raw;
+    };
+    const Case cases[] = {
+        {"a lone lead byte at the end of a line", "\x83"},
+        {"a lead byte before a byte that is no trail", "C:\\\x81 x\\\x81\\a.exe"},
+        {"an unassigned double-byte code", "\x85\x40\x85\x40"},
+        {"single bytes outside the code page", "\x80\xA0\xFD\xFE\xFF"},
+        {"a character, then a lone lead byte", "\x83\x5C\x83"},
+    };
+    const size_t at = IndexOf(EveryKind(), "[LAUNCHER]");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // In every text position of a launcher, and as a face name.
+        std::string bytes;
+        Lines lines = EveryKind();
+        for (size_t line : {at + 1, at + 2, at + 7, at + 8, size_t{10}}) lines[line] = "@raw@";
+        for (const std::string& line : lines)
+            bytes += (line == "@raw@" ? c.raw : codec_.ToAnsi(line)) + "\r\n";
+        Load(bytes);
+        EXPECT_EQ(Damaged(), nullptr);
+        EXPECT_EQ(Save(), bytes);
+    }
+
+    // A character that the code page holds under two codes is written in
+    // the one it gives back; carried bytes before it keep pairing up the
+    // same way, so the file settles at the first save.
+    Load("[ROOT]\r\n\xEE\xEE\xEE\x50\xED\xED\xED\x40\x83\r\n");
+    const std::string first = Save();
+    Load(first);
+    EXPECT_EQ(Save(), first);
 }
 
 // Files that the reader takes as they are, without complaint.
@@ -647,6 +685,7 @@ TEST_F(DataFileTest, CaptionsThatLookLikeTagsRoundTrip) {
     lines[IndexOf(lines, "[RECYCLEDFOLDER]") + 1] = "[/ROOT]";
     const std::string bytes = Bytes(lines);
     Load(bytes);
+    EXPECT_EQ(Damaged(), nullptr);
     EXPECT_EQ(Captions(*root_), (std::vector<std::string>{"[FOLDER]", "[/ROOT]"}));
     EXPECT_EQ(Captions(*Group(0)), (std::vector<std::string>{"[LAUNCHER]", "ソフト", "[/FOLDER]"}));
     EXPECT_EQ(Save(), bytes);
@@ -805,6 +844,98 @@ TEST_F(DataFileTest, TruncatedFilesKeepWhatTheyHold) {
         ASSERT_NE(Damaged(), nullptr);
         EXPECT_EQ(*Damaged(), bytes);
         EXPECT_TRUE(root_->MenuChanged());
+    }
+}
+
+// A record of each launcher kind, with its class's defaults.
+Lines LauncherRecord(const std::string& tag, const std::string& caption) {
+    Lines l = {"[" + tag + "]", caption, "C:\\" + caption, "1", "0", "0", "0"};
+    if (tag != "LAUNCHERFOLDER")
+        Append(l, {"", ""});
+    else
+        l.insert(l.begin() + 5, "");
+    Append(l, kColors);
+    Append(l, {"0", "[/" + tag + "]"});
+    return l;
+}
+
+Lines GroupRecord(const std::string& tag, const std::string& caption, const Lines& children) {
+    Lines l = {"[" + tag + "]", caption, "1", "1", "0"};
+    Append(l, kColors);
+    Append(l, {"0", "[" + tag + "COMPOSITE]"});
+    Append(l, children);
+    l.push_back("[/" + tag + "]");
+    return l;
+}
+
+// Groups side by side and inside each other, each holding two launchers of
+// one kind, so that a record that runs on takes in a whole record or group.
+Lines GroupsAndKinds() {
+    Lines tools = LauncherRecord("LAUNCHER", "メモ帳");
+    Append(tools, LauncherRecord("LAUNCHER", "電卓"));
+    Append(tools, GroupRecord("FOLDER", "下位", LauncherRecord("LAUNCHER", "表")));
+    Append(tools, GroupRecord("FOLDER", "別", LauncherRecord("LAUNCHER", "図")));
+    Lines urls = LauncherRecord("LAUNCHERURL", "u1");
+    Append(urls, LauncherRecord("LAUNCHERURL", "u2"));
+    Lines folders = LauncherRecord("LAUNCHERFOLDER", "f1");
+    Append(folders, LauncherRecord("LAUNCHERFOLDER", "f2"));
+    const Lines example = WorkedExample();
+    Lines l(example.begin(), example.begin() + 45);
+    Append(l, GroupRecord("FOLDER", "ツール", tools));
+    Append(l, GroupRecord("FOLDER", "予備", urls));
+    Append(l, GroupRecord("RECYCLEDFOLDER", "ゴミ入れ", folders));
+    l.push_back("[/ROOT]");
+    return l;
+}
+
+// A line that should be a record's tag or terminator and is not: the reader
+// goes on as it always has (values by position, stray lines skipped), but
+// what follows lands in the wrong record or is swallowed, so the load is
+// incomplete and the file is kept.
+TEST_F(DataFileTest, ADamagedTagOrTerminatorMakesTheLoadIncomplete) {
+    // GroupsAndKinds() with the line after Caption's that equals Line
+    // replaced by With (erased when null).
+    auto damaged = [](const std::string& caption, const std::string& line, const char* with) {
+        Lines l = GroupsAndKinds();
+        auto it = std::find(std::find(l.begin(), l.end(), caption), l.end(), line);
+        if (with)
+            *it = with;
+        else
+            l.erase(it);
+        return l;
+    };
+    struct Case {
+        const char* name;
+        Lines lines;
+    };
+    const Case cases[] = {
+        {"a launcher's closing tag broken: it swallows the next launcher",
+         damaged("メモ帳", "[/LAUNCHER]", "[/LAUNCHEQ]")},
+        {"the same for a URL launcher", damaged("u1", "[/LAUNCHERURL]", "[/LAUNCHERURL] ")},
+        {"the same for a folder launcher", damaged("f1", "[/LAUNCHERFOLDER]", "[/LAUNCHERFOLDE")},
+        {"a launcher's closing tag missing", damaged("メモ帳", "[/LAUNCHER]", nullptr)},
+        {"a group's header terminator broken: the header swallows the group that follows",
+         damaged("下位", "[FOLDERCOMPOSITE]", "[FOLDERCOMPOSIT")},
+        {"the bin's header terminator broken", damaged("ゴミ入れ", "[RECYCLEDFOLDERCOMPOSITE]", "x")},
+        {"the root's header terminator broken", damaged("カルボト", "[ROOTCOMPOSITE]", "[ROOTCOMPOSITE]x")},
+        {"a group's opening tag broken: its header terminator stands among its parent's records",
+         damaged("電卓", "[FOLDER]", "[FOLDEX]")},
+        {"a launcher's opening tag broken: its closing tag ends the group",
+         damaged("メモ帳", "[LAUNCHER]", "[LAUNCHE]")},
+        {"a group's closing tag broken", damaged("表", "[/FOLDER]", "[/FOLDEX]")},
+        {"a group's closing tag missing: the next group goes into it", damaged("表", "[/FOLDER]", nullptr)},
+        {"the bin closed by another group's tag", damaged("f2", "[/RECYCLEDFOLDER]", "[/FOLDER]")},
+        {"a value equal to its record's closing tag ends it early: the rest lands in the group",
+         damaged("メモ帳", "", "[/LAUNCHER]")},
+    };
+    Load(Bytes(GroupsAndKinds()));
+    ASSERT_EQ(Damaged(), nullptr) << "the file itself is whole";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store_.Put(std::string(kFile) + ".damaged", "old");
+        const std::string bytes = Bytes(c.lines);
+        Load(bytes);
+        EXPECT_EQ(*Damaged(), bytes);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -370,6 +371,43 @@ TEST(SettingsTest, WithoutAStoredDateTheBackupDateIsZero) {
     EXPECT_EQ(Load(registry, nullptr, before).BackupDate, 0);
     registry.Put(kKey, "BackupDate", Float(45001.5));
     EXPECT_EQ(Load(registry, nullptr, before).BackupDate, 45001.5);
+}
+
+// A stored date that is no day of the calendar (years 1 to 9999) would stop
+// the daily copy for good: it counts as no date at all.
+TEST(SettingsTest, ABackupDateThatIsNoRealDateIsAbsent) {
+    struct Case {
+        const char* name;
+        double stored;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"NaN", std::numeric_limits<double>::quiet_NaN(), false},
+        {"infinity", std::numeric_limits<double>::infinity(), false},
+        {"minus infinity", -std::numeric_limits<double>::infinity(), false},
+        {"the year 10000", 2958466.0, false},
+        {"far beyond", 1e300, false},
+        {"before the year 1", -693594.0, false},
+        {"far before", -1e300, false},
+        {"the last moment of 9999", 2958465.99998, true},
+        {"the first day of the year 1", -693593.0, true},
+        {"before 1899-12-30", -1.25, true},
+        {"2024", 45292.75, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryRegistry registry;
+        registry.Put(kKey, "BackupDate", Float(c.stored));
+        TSettingsFound found;
+        TSettings before = Defaults();
+        before.BackupDate = 45000;
+        const TSettings read = Load(registry, &found, before);
+        EXPECT_EQ(found.Has(TSettingId::BackupDate), c.kept);
+        if (c.kept)
+            EXPECT_EQ(read.BackupDate, c.stored);
+        else
+            EXPECT_EQ(read.BackupDate, 0);
+    }
 }
 
 TEST(SettingsTest, OfTheTwoMouseFeaturesStoredOnTheShakeWins) {

@@ -1,14 +1,23 @@
 // The data file, seen from outside: a file written by hand beside the
 // program is read at start and written back at the logoff query; a damaged
-// one is reported and kept; the daily ".bak" copy and its date.
+// one is reported and kept; one that cannot be read is never written over;
+// the daily ".bak" copy and its date; copies that never write into the old
+// ones; temporary files of killed saves.
 
+#include <windows.h>
+// After windows.h, whose types it uses.
+#include <commctrl.h>
+
+#include <algorithm>
 #include <future>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "e2e/DataFiles.h"
 #include "e2e/Fixture.h"
+#include "e2e/Program.h"
 
 namespace kalvort::e2e {
 namespace {
@@ -81,6 +90,62 @@ std::optional<std::wstring> Answer(const Launcher& kalvort, WORD button = IDOK) 
     return text;
 }
 
+// The file cut in the middle of the second launcher's record.
+std::string CutInsideARecord() {
+    const std::string whole = AnsiBytes(Tree());
+    return whole.substr(0, whole.find(AnsiBytes({L"C:\\無い\\表示.exe"})));
+}
+
+// Another program that keeps a file open and lets anyone read, write or
+// delete it meanwhile, as a viewer may.
+class Viewer {
+public:
+    explicit Viewer(const std::wstring& path)
+        : file_(CreateFileW(path.c_str(), GENERIC_READ,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0,
+                            nullptr)) {}
+    ~Viewer() { Close(); }
+    Viewer(const Viewer&) = delete;
+    Viewer& operator=(const Viewer&) = delete;
+
+    bool Open() const { return file_ != INVALID_HANDLE_VALUE; }
+    void Close() {
+        if (Open()) CloseHandle(file_);
+        file_ = INVALID_HANDLE_VALUE;
+    }
+    // What it sees of its file, from the start.
+    std::string Read() const {
+        SetFilePointer(file_, 0, nullptr, FILE_BEGIN);
+        std::string bytes(1 << 16, '\0');
+        DWORD read = 0;
+        ReadFile(file_, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
+        bytes.resize(read);
+        return bytes;
+    }
+
+private:
+    HANDLE file_;
+};
+
+// The names in a folder that match Pattern.
+std::vector<std::wstring> NamesIn(const std::wstring& folder, const std::wstring& pattern) {
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW((folder + pattern).c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) return names;
+    do names.push_back(data.cFileName);
+    while (FindNextFileW(find, &data));
+    FindClose(find);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The rows of the main window's list, that is of the current group.
+LRESULT ListRows(const Launcher& kalvort) {
+    HWND list = FindWindowExW(kalvort.MainWindow(), nullptr, L"SysListView32", nullptr);
+    return list ? SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) : -1;
+}
+
 class DataFile : public LauncherTest {
 protected:
     void SetUp() override {
@@ -118,8 +183,10 @@ TEST_F(DataFile, ADamagedFileIsReportedKeptAndWhatWasReadIsSaved) {
     auto text = Answer(*kalvort);
     ASSERT_TRUE(text) << "the error box";
     EXPECT_NE(text->find(L"'十二'"), std::wstring::npos) << *text;
+    EXPECT_NE(text->find(file_ + L".damaged"), std::wstring::npos) << *text;
     EXPECT_EQ(ReadFileBytes(file_ + L".damaged"), bytes);
     ASSERT_TRUE(kalvort->WaitHidden()) << "the start goes on";
+    EXPECT_TRUE(kalvort->Dialogs().empty()) << "one box";
 
     ASSERT_NE(kalvort->QueryEndSession().value_or(0), 0);
     // What was read: the root, the group, the first launcher whole and the
@@ -200,6 +267,136 @@ TEST_F(DataFile, AMissingFolderIsAskedForAndNoLeavesItMissing) {
     ASSERT_TRUE(answer);
     EXPECT_NE(*answer, 0) << "No lets the logoff go on without a save";
     EXPECT_EQ(GetFileAttributesW(missing.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(DataFile, ACutFileShowsOneBoxNamingItsDamagedCopyAndKeepsIt) {
+    const std::string cut = CutInsideARecord();
+    WriteFileBytes(file_, cut);
+    WriteFileBytes(file_ + L".damaged", "older");
+    ASSERT_TRUE(kalvort->Start());
+    auto text = Answer(*kalvort);
+    ASSERT_TRUE(text) << "the error box";
+    EXPECT_NE(text->find(file_ + L".damaged"), std::wstring::npos) << *text;
+    EXPECT_EQ(ReadFileBytes(file_ + L".damaged"), cut) << "copied before the box";
+    ASSERT_TRUE(kalvort->WaitHidden()) << "the start goes on";
+    EXPECT_TRUE(kalvort->Dialogs().empty()) << "one box";
+
+    // The copy keeps the whole file: what was read may be saved.
+    ASSERT_NE(kalvort->QueryEndSession().value_or(0), 0);
+    const auto saved = ReadFileBytes(file_);
+    ASSERT_TRUE(saved);
+    EXPECT_NE(*saved, cut);
+    EXPECT_EQ(ReadFileBytes(file_ + L".damaged"), cut) << "the damaged copy stays";
+}
+
+// A file another program holds open without sharing cannot be read at
+// start: its content was never read, so nothing may be written over it
+// while the program runs, after the lock has gone too.
+TEST_F(DataFile, AFileLockedAtStartIsNeverWrittenOverAndTheUserIsToldOnce) {
+    SetWatching(true);
+    WriteRegistryDword(kProductKey, L"WatchAppInterval", 0);  // a scan at every tick
+    const std::string bytes = AnsiBytes(Tree());
+    WriteFileBytes(file_, bytes);
+    HANDLE lock = CreateFileW(file_.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+    const bool started = kalvort->Start();
+    auto text = Answer(*kalvort);
+    CloseHandle(lock);
+    ASSERT_TRUE(started);
+    ASSERT_TRUE(text) << "the box";
+    EXPECT_NE(text->find(file_), std::wstring::npos) << *text;
+    EXPECT_NE(text->find(L"保存しません"), std::wstring::npos) << *text;
+    ASSERT_TRUE(kalvort->WaitHidden()) << "the start goes on";
+
+    // Each program a scan adds changes the tree, and the same tick asks for
+    // a save; a row for the next one proves that the tick before is done.
+    const LRESULT rows = ListRows(*kalvort);
+    ASSERT_GE(rows, 1) << "the recycle bin";
+    std::vector<std::unique_ptr<Program>> programs;
+    for (const wchar_t* name : {L"一.exe", L"二.exe", L"三.exe"}) {
+        programs.push_back(std::make_unique<Program>(*folder, name));
+        ASSERT_TRUE(programs.back()->Start());
+        const LRESULT expected = rows + static_cast<LRESULT>(programs.size());
+        EXPECT_TRUE(WaitFor([&] { return ListRows(*kalvort) >= expected; }, 10000)) << "a scan added it";
+    }
+    EXPECT_TRUE(kalvort->Dialogs().empty()) << "told once";
+    ASSERT_TRUE(kalvort->Exit()) << "the exit holds its save back too, and ends";
+    EXPECT_EQ(ReadFileBytes(file_), bytes);
+    EXPECT_FALSE(ReadFileBytes(file_ + L".bak"));
+    EXPECT_EQ(NamesIn(folder->Path(), L"~kalvort-*"), std::vector<std::wstring>{});
+}
+
+TEST_F(DataFile, TheDailyCopyNeverWritesIntoTheOldBackup) {
+    const std::string bytes = AnsiBytes(Tree());
+    WriteFileBytes(file_, bytes);
+    WriteFileBytes(file_ + L".bak", "older");
+    const double stored = Today() - 1.5;
+    WriteBackupDate(stored);
+    ASSERT_TRUE(kalvort->Start());
+    ASSERT_TRUE(kalvort->WaitHidden());
+
+    // A viewer holds the old backup: a new one takes its place whole or not at all.
+    Viewer viewer(file_ + L".bak");
+    ASSERT_TRUE(viewer.Open());
+    ASSERT_NE(kalvort->QueryEndSession().value_or(0), 0);
+    EXPECT_EQ(viewer.Read(), "older") << "the old backup was written into";
+    auto backup = ReadFileBytes(file_ + L".bak");
+    ASSERT_TRUE(backup);
+    EXPECT_TRUE(*backup == "older" || *backup == bytes) << *backup;
+    EXPECT_EQ(ReadBackupDate() != stored, *backup == bytes) << "the date tells whether a copy was made";
+    EXPECT_EQ(NamesIn(folder->Path(), L"~kalvort-*"), std::vector<std::wstring>{});
+
+    // The logoff did not happen; without the viewer, the exit's save copies.
+    SendMessageW(kalvort->MainWindow(), WM_ENDSESSION, FALSE, 0);
+    viewer.Close();
+    ASSERT_TRUE(kalvort->Exit());
+    EXPECT_EQ(ReadFileBytes(file_ + L".bak"), bytes);
+    auto date = ReadBackupDate();
+    ASSERT_TRUE(date);
+    EXPECT_NEAR(*date, Today(), 5.0 / 1440);
+}
+
+TEST_F(DataFile, ADamagedCopyThatCannotBeMadeHoldsEverySaveBack) {
+    const std::string cut = CutInsideARecord();
+    WriteFileBytes(file_, cut);
+    WriteFileBytes(file_ + L".damaged", "older");
+    Viewer viewer(file_ + L".damaged");
+    ASSERT_TRUE(viewer.Open());
+    ASSERT_TRUE(kalvort->Start());
+    auto text = Answer(*kalvort);
+    ASSERT_TRUE(text) << "the error box";
+    EXPECT_NE(text->find(file_ + L".damaged"), std::wstring::npos) << *text;
+    EXPECT_NE(text->find(L"保存しません"), std::wstring::npos) << *text;
+    EXPECT_EQ(viewer.Read(), "older") << "the old copy was written into";
+    ASSERT_TRUE(kalvort->WaitHidden());
+    EXPECT_TRUE(kalvort->Dialogs().empty()) << "one box";
+    viewer.Close();
+
+    ASSERT_TRUE(kalvort->Exit());
+    EXPECT_EQ(ReadFileBytes(file_), cut) << "nothing else keeps the file: it stays as it was";
+    EXPECT_EQ(NamesIn(folder->Path(), L"~kalvort-*"), std::vector<std::wstring>{});
+}
+
+// Saves that were killed leave their temporary files beside the data file.
+TEST_F(DataFile, LeftoverTemporaryFilesAreRemovedAtStart) {
+    WriteFileBytes(file_, AnsiBytes(Tree()));
+    const std::vector<std::wstring> leftovers = {L"~kalvort-0000abcd.tmp", L"~KALVORT-DEADBEEF.TMP"};
+    const std::vector<std::wstring> others = {L"kvt1A2B.tmp", L"~kalvort-1234.tmp",
+                                              L"~kalvort-0000abcd.tmp.txt", L"~kalvort-0000wxyz.tmp",
+                                              L"~kalvort-00000001.tmp"};
+    for (const auto& name : leftovers) WriteFileBytes(*folder / name, "cut");
+    for (const auto& name : others) WriteFileBytes(*folder / name, "other");
+    // One of ours that a process still holds: a save under way.
+    HANDLE held = CreateFileW((*folder / L"~kalvort-00000001.tmp").c_str(), GENERIC_WRITE, 0, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    ASSERT_TRUE(kalvort->Start());
+    ASSERT_TRUE(kalvort->WaitHidden());
+    CloseHandle(held);
+    for (const auto& name : leftovers)
+        EXPECT_FALSE(ReadFileBytes(*folder / name)) << testing::PrintToString(name);
+    for (const auto& name : others)
+        EXPECT_TRUE(ReadFileBytes(*folder / name)) << testing::PrintToString(name);
 }
 
 }  // namespace

@@ -13,10 +13,10 @@ std::size_t Utf8Length(std::string_view text, std::size_t index) {
     return index + length <= text.size() ? length : 1;
 }
 
-// Converts Text, replacing what does not convert. SkipBad answers how many
-// input bytes one bad character takes.
-template <class SkipBad>
-std::string Convert(iconv_t cd, std::string_view text, std::string_view replacement, SkipBad skipBad) {
+// Converts Text; Bad handles what does not convert at the given index,
+// appending to Out, and answers how many input bytes it took.
+template <class Bad>
+std::string Convert(iconv_t cd, std::string_view text, Bad bad) {
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
     std::string out;
     out.reserve(text.size() * 2);
@@ -34,8 +34,7 @@ std::string Convert(iconv_t cd, std::string_view text, std::string_view replacem
         if (result != static_cast<std::size_t>(-1)) continue;
         if (error == E2BIG) continue;
         // EILSEQ or EINVAL: a character that does not convert, or one cut off.
-        out.append(replacement);
-        at += skipBad(text, at);
+        at += bad(out, text, at);
         iconv(cd, nullptr, nullptr, nullptr, nullptr);
     }
     return out;
@@ -54,12 +53,27 @@ Cp932Codec::~Cp932Codec() {
 }
 
 std::string Cp932Codec::ToAnsi(std::string_view utf8) const {
-    return Convert(toAnsi_, utf8, "?", Utf8Length);
+    return Convert(toAnsi_, utf8, [](std::string& out, std::string_view text, std::size_t at) {
+        if (const int raw = RawByteAt(text, at); raw >= 0) {
+            out += static_cast<char>(raw);
+            return kRawByteLength;
+        }
+        out += '?';
+        return Utf8Length(text, at);
+    });
 }
 
 std::string Cp932Codec::FromAnsi(std::string_view ansi) const {
-    return Convert(fromAnsi_, ansi, "\xEF\xBF\xBD",
-                   [](std::string_view, std::size_t) { return std::size_t{1}; });
+    return Convert(fromAnsi_, ansi, [](std::string& out, std::string_view text, std::size_t at) {
+        // A lead byte takes the next byte with it, as the system's own walk
+        // over the bytes does, so that the carried bytes pair up the same
+        // way at every load.
+        const auto byte = static_cast<unsigned char>(text[at]);
+        const bool lead = (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+        const std::size_t length = lead && at + 1 < text.size() ? 2 : 1;
+        for (std::size_t i = 0; i < length; ++i) AppendRawByte(out, static_cast<unsigned char>(text[at + i]));
+        return length;
+    });
 }
 
 }  // namespace kalvort::test

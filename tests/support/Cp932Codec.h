@@ -18,9 +18,9 @@ public:
     Cp932Codec(const Cp932Codec&) = delete;
     Cp932Codec& operator=(const Cp932Codec&) = delete;
 
-    // A character without a code is written as "?".
+    // A character without a code is written as "?", a carried byte as itself.
     std::string ToAnsi(std::string_view utf8) const override;
-    // Bytes that form no character read as U+FFFD, one per byte.
+    // Bytes that form no character are carried one by one.
     std::string FromAnsi(std::string_view ansi) const override;
 
 private:

@@ -9,8 +9,10 @@ public:
     Replacement(MemoryFileStore& store, std::string target, std::string temporary)
         : store_(store), target_(std::move(target)), temporary_(std::move(temporary)) {
         store_.files_[temporary_];
+        store_.openTemporaries_.insert(temporary_);
     }
     ~Replacement() override {
+        store_.openTemporaries_.erase(temporary_);
         if (!committed_) store_.files_.erase(temporary_);
     }
 
@@ -75,7 +77,8 @@ std::unique_ptr<IFileReplacement> MemoryFileStore::BeginReplace(const std::strin
     auto refuse = [&] { return EFCreateError("Cannot create file \"" + path + "\""); };
     if (readOnly_.contains(path) || hidden_.contains(path) || DirectoryExists(path)) throw refuse();
     if (!DirectoryExists(ExtractFilePath(path))) throw refuse();
-    std::string temporary = ExtractFilePath(path) + "~kvt" + std::to_string(++temporaries_) + ".tmp";
+    std::string temporary =
+        ExtractFilePath(path) + TemporaryFileName(static_cast<std::uint32_t>(++temporaries_));
     return std::make_unique<Replacement>(*this, path, std::move(temporary));
 }
 
@@ -86,6 +89,19 @@ bool MemoryFileStore::Copy(const std::string& source, const std::string& target)
     if (!DirectoryExists(ExtractFilePath(target))) return false;
     files_[target] = it->second;
     return true;
+}
+
+void MemoryFileStore::RemoveTemporaryFiles(const std::string& folder) {
+    const std::string key = FolderKey(folder);
+    for (auto it = files_.begin(); it != files_.end();) {
+        const std::string& path = it->first;
+        const bool ours = FolderKey(ExtractFilePath(path)) == key &&
+                          IsTemporaryFileName(std::string_view(path).substr(ExtractFilePath(path).size()));
+        if (ours && !openTemporaries_.contains(path))
+            it = files_.erase(it);
+        else
+            ++it;
+    }
 }
 
 bool MemoryFileStore::ForceDirectories(const std::string& path) {

@@ -1,8 +1,9 @@
 #pragma once
 // An in-memory disk for the data-file tests: files as byte strings, folders,
 // read-only and hidden marks, and failures on demand (the n-th write, a
-// copy, a read). Temporary files of a replacement stay visible in Files()
-// until they are committed or dropped, so a test sees any left behind.
+// copy, a read). Temporary files of a replacement (named as the real disk
+// names them) stay visible in Files() until they are committed or dropped,
+// so a test sees any left behind.
 
 #include <map>
 #include <memory>
@@ -24,7 +25,12 @@ public:
     const std::map<std::string, std::string>& Files() const { return files_; }
     void SetReadOnly(const std::string& path) { readOnly_.insert(path); }
     void SetHidden(const std::string& path) { hidden_.insert(path); }
-    void SetUnreadable(const std::string& path) { unreadable_.insert(path); }
+    void SetUnreadable(const std::string& path, bool unreadable = true) {
+        if (unreadable)
+            unreadable_.insert(path);
+        else
+            unreadable_.erase(path);
+    }
 
     // The N-th call of IFileReplacement::Write from now on raises (1 = the
     // next one); 0 never.
@@ -42,6 +48,8 @@ public:
     std::unique_ptr<IFileReplacement> BeginReplace(const std::string& path) override;
     bool Copy(const std::string& source, const std::string& target) override;
     bool ForceDirectories(const std::string& path) override;
+    // Temporary files of replacements still under way count as held open.
+    void RemoveTemporaryFiles(const std::string& folder) override;
 
 private:
     class Replacement;
@@ -52,6 +60,7 @@ private:
     std::set<std::string> readOnly_;
     std::set<std::string> hidden_;
     std::set<std::string> unreadable_;
+    std::set<std::string> openTemporaries_;
     int failWriteAt_ = 0;
     int writes_ = 0;
     bool failCopies_ = false;

@@ -11,6 +11,7 @@
 #include "core/ColorExample.h"
 #include "core/Exceptions.h"
 #include "core/ExecObj.h"
+#include "core/FileStore.h"
 #include "ui/FileStore.h"
 #include "ui/TextCodec.h"
 #include "ui/WinText.h"
@@ -121,6 +122,49 @@ TEST_F(FileStoreTest, CopiesAndFolders) {
     for (const char* sub : {"一\\二\\三", "一\\二", "一"}) RemoveDirectoryW(Widen(Path(sub)).c_str());
 }
 
+// A copy takes the old target's place whole or not at all: a viewer that
+// holds the old one (sharing everything) never sees it rewritten, and no
+// temporary file stays behind.
+TEST_F(FileStoreTest, ACopyNeverWritesIntoTheOldTarget) {
+    const std::string bytes(300000, 'n');
+    Write("a.dat", bytes);
+    Write("a.dat.bak", "older");
+    HANDLE viewer = CreateFileW(Widen(Path("a.dat.bak")).c_str(), GENERIC_READ,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(viewer, INVALID_HANDLE_VALUE);
+    const bool copied = FileStore().Copy(Path("a.dat"), Path("a.dat.bak"));
+    char seen[16] = {};
+    DWORD read = 0;
+    ReadFile(viewer, seen, sizeof seen, &read, nullptr);
+    CloseHandle(viewer);
+    EXPECT_EQ(std::string(seen, read), "older");
+    EXPECT_EQ(Read("a.dat.bak"), copied ? bytes : "older");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"a.dat", "a.dat.bak"}));
+
+    EXPECT_TRUE(FileStore().Copy(Path("a.dat"), Path("a.dat.bak")));
+    EXPECT_EQ(Read("a.dat.bak"), bytes);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"a.dat", "a.dat.bak"}));
+}
+
+// A save killed half way leaves its temporary file; the names are our own,
+// so that the next start can remove them and nothing else.
+TEST_F(FileStoreTest, LeftoverTemporaryFilesAreRemovedButNotOneInUse) {
+    auto underWay = FileStore().BeginReplace(Path("user.dat"));
+    const std::vector<std::string> held = Names();
+    ASSERT_EQ(held.size(), 1u);
+    EXPECT_TRUE(IsTemporaryFileName(held[0])) << held[0];
+    for (const char* name :
+         {"~kalvort-0000abcd.tmp", "~KALVORT-DEADBEEF.TMP", "kvt1A2B.tmp", "~kalvort-12.tmp"})
+        Write(name, "cut");
+    FileStore().RemoveTemporaryFiles(folder_);
+    std::vector<std::string> expected = {held[0], "kvt1A2B.tmp", "~kalvort-12.tmp"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Names(), expected);
+    underWay.reset();
+    EXPECT_EQ(Names(), (std::vector<std::string>{"kvt1A2B.tmp", "~kalvort-12.tmp"}));
+}
+
 TEST_F(FileStoreTest, ColorDatRoundTripsByteForByteThroughTheCodePage) {
     // 標準, and names whose second bytes are the codes of "\" and "[".
     const std::string bytes =
@@ -140,16 +184,22 @@ TEST_F(FileStoreTest, ColorDatRoundTripsByteForByteThroughTheCodePage) {
 }
 
 TEST_F(FileStoreTest, TheDataFileRoundTripsThroughTheCodePage) {
+    // The last launcher's caption: bytes the code page does not decode (a
+    // lead byte before a byte that is no trail, an unassigned code, a byte
+    // outside the code page, a lone lead byte at the end).
     const std::string bytes =
         "[ROOT]\r\n\x83\x4A\x83\x8B\x83\x7B\x83\x67\r\n[ROOTCOMPOSITE]\r\n[LAUNCHER]"
         "\r\n\x83\x5c\x83\x74\x83\x67\r\n"
-        "C:\\\x95\x5c\\a.exe\r\n[/LAUNCHER]\r\n[/ROOT]\r\n";
+        "C:\\\x95\x5c\\a.exe\r\n[/LAUNCHER]\r\n"
+        "[LAUNCHER]\r\n\x81 \x85\x40\xFD\x83\r\n[/LAUNCHER]\r\n[/ROOT]\r\n";
     Write("user.dat", bytes);
     TRoot::ResetClassWide();
     Owned<TRoot> root = MakeItem<TRoot>();
     root->LoadFromFile(Path("user.dat"), FileStore(), AnsiCodec());
     EXPECT_EQ(root->Caption(), "カルボト");
-    ASSERT_EQ(root->GetCount(), 1);
+    ASSERT_EQ(root->GetCount(), 2);
+    EXPECT_EQ(Widen(root->GetItem(1)->Caption()), std::wstring(6, L'\xFFFD'))
+        << "one replacement character a byte";
     EXPECT_EQ(root->GetItem(0)->FileName(), "C:\\表\\a.exe");
     root->SaveToFile(Path("user.dat"), FileStore(), AnsiCodec());
     root.reset();
@@ -159,6 +209,7 @@ TEST_F(FileStoreTest, TheDataFileRoundTripsThroughTheCodePage) {
     again->SaveToFile(Path("user.dat"), FileStore(), AnsiCodec());
     EXPECT_EQ(Read("user.dat"), saved);
     EXPECT_NE(saved.find("\x83\x5c\x83\x74\x83\x67\r\nC:\\\x95\x5c\\a.exe\r\n"), std::string::npos);
+    EXPECT_NE(saved.find("[LAUNCHER]\r\n\x81 \x85\x40\xFD\x83\r\n"), std::string::npos);
     again.reset();
     TRoot::ResetClassWide();
 }
