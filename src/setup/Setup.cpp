@@ -146,7 +146,7 @@ bool TSetup::CopyOne(const std::string& from, const std::string& to) {
     if (s_.Files.SameFile(from, to)) return false;
     // A read-only file left by an earlier installation would fail every update.
     s_.Files.MakeWritable(to);
-    return s_.Files.CopyFile(from, to);
+    return s_.Files.Copy(from, to);
 }
 
 bool TSetup::CopyFolders(const std::string& destination, const std::vector<std::string>& names) {
@@ -257,7 +257,7 @@ void TSetup::DeleteFiles() {
     // current folder, which may be the system's.
     if (!IsAbsoluteFolder(installFolder_)) return;
     // The running Setup.exe cannot go now; ScheduleSelfDelete sees to it.
-    for (const char* name : kInstallFiles) s_.Files.DeleteFile(installFolder_ + name);
+    for (const char* name : kInstallFiles) s_.Files.Delete(installFolder_ + name);
 }
 
 void TSetup::DeleteRegistryKeys() {
@@ -281,12 +281,12 @@ void TSetup::AppendWinInit(const std::string& path) {
     const std::string ansi = s_.Codec.ToAnsi(*shortPath);
     if (s_.Codec.FromAnsi(ansi) != *shortPath) return;
     const std::string wininit = s_.System.WindowsFolder() + kWinInitFile;
-    std::optional<std::string> existing = s_.Files.ReadFile(wininit);
+    std::optional<std::string> existing = s_.Files.Read(wininit);
     // Other programs' pending deletions live there: never write over a
     // file that could not be read.
     if (!existing && s_.Files.FileExists(wininit)) return;
     std::string merged = MergeWinInit(existing, "NUL=" + ansi);
-    if (merged != existing) s_.Files.WriteFile(wininit, merged);
+    if (merged != existing) s_.Files.Write(wininit, merged);
 }
 
 }  // namespace kalvort::setup

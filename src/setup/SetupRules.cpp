@@ -96,7 +96,9 @@ bool IsRemoval(const std::vector<std::string>& arguments) {
 }
 
 std::string UninstallString(std::string_view installFolder) {
-    return "\"" + std::string(installFolder) + kSetupFile + "\" /R";
+    std::string command = "\"";
+    command.append(installFolder).append(kSetupFile).append("\" /R");
+    return command;
 }
 
 std::string MergeWinInit(const std::optional<std::string>& existing, std::string_view line) {

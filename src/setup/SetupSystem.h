@@ -30,18 +30,18 @@ public:
     virtual void ForceDirectories(const std::string& folder) = 0;
     // Copies From to To, replacing a writable file there; refuses to copy a
     // file onto itself. False when it failed.
-    virtual bool CopyFile(const std::string& from, const std::string& to) = 0;
+    virtual bool Copy(const std::string& from, const std::string& to) = 0;
     // Clears the read-only attribute of an existing file.
     virtual void MakeWritable(const std::string& path) = 0;
     // Both paths exist and are one file or folder, however they are written.
     virtual bool SameFile(const std::string& a, const std::string& b) = 0;
     // The entries of Folder (which ends with a backslash), "." and ".." too.
     virtual std::vector<TFolderEntry> List(const std::string& folder) = 0;
-    virtual bool DeleteFile(const std::string& path) = 0;
+    virtual bool Delete(const std::string& path) = 0;
     // The file's bytes; none when it cannot be read.
-    virtual std::optional<std::string> ReadFile(const std::string& path) = 0;
+    virtual std::optional<std::string> Read(const std::string& path) = 0;
     // Replaces the file's bytes, never leaving a half-written file.
-    virtual bool WriteFile(const std::string& path, const std::string& bytes) = 0;
+    virtual bool Write(const std::string& path, const std::string& bytes) = 0;
     // The short (8.3) form of an existing path; none when there is none
     // that fits the setup's 255 characters.
     virtual std::optional<std::string> ShortPath(const std::string& path) = 0;

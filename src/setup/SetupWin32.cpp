@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "common/FldrDlg.h"
+#include "setup/SetupRules.h"
 #include "setup/ShellLink.h"
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
@@ -62,7 +63,7 @@ void TWin32SetupFiles::ForceDirectories(const std::string& folder) {
     SHCreateDirectoryExW(nullptr, path.c_str(), nullptr);
 }
 
-bool TWin32SetupFiles::CopyFile(const std::string& from, const std::string& to) {
+bool TWin32SetupFiles::Copy(const std::string& from, const std::string& to) {
     // CopyFileW refuses to copy a file onto itself.
     return CopyFileW(Widen(from).c_str(), Widen(to).c_str(), FALSE) != FALSE;
 }
@@ -106,11 +107,11 @@ std::vector<TFolderEntry> TWin32SetupFiles::List(const std::string& folder) {
     return entries;
 }
 
-bool TWin32SetupFiles::DeleteFile(const std::string& path) {
+bool TWin32SetupFiles::Delete(const std::string& path) {
     return DeleteFileW(Widen(path).c_str()) != FALSE;
 }
 
-std::optional<std::string> TWin32SetupFiles::ReadFile(const std::string& path) {
+std::optional<std::string> TWin32SetupFiles::Read(const std::string& path) {
     UniqueHandle file = OwnHandle(CreateFileW(Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return std::nullopt;
@@ -124,7 +125,7 @@ std::optional<std::string> TWin32SetupFiles::ReadFile(const std::string& path) {
     return bytes;
 }
 
-bool TWin32SetupFiles::WriteFile(const std::string& path, const std::string& bytes) {
+bool TWin32SetupFiles::Write(const std::string& path, const std::string& bytes) {
     const std::wstring target = Widen(path);
     const std::wstring temporary = target + L".kalvort-tmp";
     {

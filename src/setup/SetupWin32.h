@@ -15,13 +15,13 @@ public:
     bool FileExists(const std::string& path) override;
     bool DirectoryExists(const std::string& path) override;
     void ForceDirectories(const std::string& folder) override;
-    bool CopyFile(const std::string& from, const std::string& to) override;
+    bool Copy(const std::string& from, const std::string& to) override;
     void MakeWritable(const std::string& path) override;
     bool SameFile(const std::string& a, const std::string& b) override;
     std::vector<TFolderEntry> List(const std::string& folder) override;
-    bool DeleteFile(const std::string& path) override;
-    std::optional<std::string> ReadFile(const std::string& path) override;
-    bool WriteFile(const std::string& path, const std::string& bytes) override;
+    bool Delete(const std::string& path) override;
+    std::optional<std::string> Read(const std::string& path) override;
+    bool Write(const std::string& path, const std::string& bytes) override;
     std::optional<std::string> ShortPath(const std::string& path) override;
     bool DeleteAtRestart(const std::string& path) override;
 };

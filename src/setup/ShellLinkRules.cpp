@@ -17,10 +17,11 @@ std::string_view WithoutExtension(std::string_view name) {
 }  // namespace
 
 std::string LinkFileName(std::string_view name, std::string_view fileName) {
-    if (!name.empty()) return "\\" + std::string(name) + ".lnk";
-    std::string_view target = NameOf(fileName);
-    if (target.empty()) return {};
-    return "\\" + std::string(WithoutExtension(target)) + ".lnk";
+    std::string_view base = name.empty() ? WithoutExtension(NameOf(fileName)) : name;
+    if (name.empty() && NameOf(fileName).empty()) return {};
+    std::string file = "\\";
+    file.append(base).append(".lnk");
+    return file;
 }
 
 std::uint16_t ShellHotKey(std::uint16_t shortCut) {

@@ -79,7 +79,7 @@ public:
         log_.push_back("mkdir " + folder);
         AddFolder(folder);
     }
-    bool CopyFile(const std::string& from, const std::string& to) override {
+    bool Copy(const std::string& from, const std::string& to) override {
         log_.push_back("copy " + from + " > " + to);
         const std::string source = Resolve(from), destination = Resolve(to);
         auto it = files_.find(source);
@@ -110,17 +110,17 @@ public:
                   [](const TFolderEntry& a, const TFolderEntry& b) { return Upper(a.Name) < Upper(b.Name); });
         return entries;
     }
-    bool DeleteFile(const std::string& path) override {
+    bool Delete(const std::string& path) override {
         log_.push_back("delete " + path);
         const std::string key = Resolve(path);
         if (failDeletes_.count(key)) return false;
         return files_.erase(key) != 0;
     }
-    std::optional<std::string> ReadFile(const std::string& path) override {
+    std::optional<std::string> Read(const std::string& path) override {
         if (unreadable_.count(Resolve(path))) return std::nullopt;
         return Bytes(path);
     }
-    bool WriteFile(const std::string& path, const std::string& bytes) override {
+    bool Write(const std::string& path, const std::string& bytes) override {
         log_.push_back("write " + path);
         files_[Resolve(path)] = {path, bytes, false};
         return true;

@@ -243,7 +243,7 @@ TEST_F(SetupTest, ALauncherRunningAtTheFirstActivationClosesTheDialog) {
 }
 
 TEST_F(SetupTest, AFileOnlyUnderItsShortNameIsInstalledUnderItsLongName) {
-    files.DeleteFile(Src("ReleaseNote.txt"));
+    files.Delete(Src("ReleaseNote.txt"));
     files.AddFile(Src("ReleaseN.txt"), "short");
     files.AddFolder(kTarget);
     TSetup setup = Make();
@@ -264,7 +264,7 @@ TEST_F(SetupTest, AFailedStepStopsTheInstallationAndKeepsWhatWasDone) {
     const Case cases[] = {
         {"SourceFileMissing",
          [&] {
-             files.DeleteFile(Src("readme.txt"));
+             files.Delete(Src("readme.txt"));
              files.AddFolder(kTarget);
          },
          {Copy("Kalvort.exe"), Copy("PSAPI.dll"), Copy("Setup.exe"), Copy("ReleaseNote.txt"), "beep default",
@@ -356,7 +356,7 @@ TEST_F(SetupTest, AnUpdateKeepsTheUsersColourPresetsAndReplacesTheRest) {
 
 TEST_F(SetupTest, AnUpdateStillNeedsTheColourPresetsInTheSource) {
     Installed();
-    files.DeleteFile(Src("color.dat"));
+    files.Delete(Src("color.dat"));
     log.clear();
     TSetup setup = Make();
     ASSERT_TRUE(setup.OKButtonClick());
@@ -566,7 +566,7 @@ TEST_F(RemovalTest, TheSelfDeletionDependsOnTheSystemAndWhatCanBeWritten) {
     const Case cases[] = {
         {"NT", [] {}, {"write C:\\WINDOWS\\WININIT.INI", "delete at restart " + own}, after},
         {"NineX", [&] { system.nt = false; }, {"write C:\\WINDOWS\\WININIT.INI"}, after},
-        {"NoWinInitYet", [&] { files.DeleteFile("C:\\WINDOWS\\WININIT.INI"); },
+        {"NoWinInitYet", [&] { files.Delete("C:\\WINDOWS\\WININIT.INI"); },
          {"write C:\\WINDOWS\\WININIT.INI", "delete at restart " + own},
          "[Rename]\r\nNUL=C:\\PROG~FBU\\KALV~1\\SETUP.EXE\r\n"},
         {"AlreadyListed", [&] { files.AddFile("C:\\WINDOWS\\WININIT.INI", after); }, {"delete at restart " + own}, after},
