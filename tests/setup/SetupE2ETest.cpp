@@ -67,14 +67,17 @@ protected:
         CreateDirectoryW((install + L"Help").c_str(), nullptr);
         CreateDirectoryW(elsewhere.c_str(), nullptr);
 
-        // The installed set, what the launcher wrote beside it, and files of
-        // the same names in the folder the removal is started from.
+        // The installed set from the distributable folder (the presets under
+        // the launcher's own name for them), what the launcher wrote beside
+        // it, and files of the same names in the folder the removal is
+        // started from.
+        const std::wstring dist = BinFolder() + L"..\\dist\\";
         for (const wchar_t* file : kInstalled) {
-            WriteFileBytes(install + file, "installed");
+            const std::wstring from = std::wstring(file) == L"Color.dat" ? L"color.dat" : file;
+            ASSERT_TRUE(CopyFileW((dist + from).c_str(), (install + file).c_str(), FALSE)) << testing::PrintToString(from);
             WriteFileBytes(elsewhere + file, "not ours");
         }
-        CopyFileW((BinFolder() + L"Setup.exe").c_str(), (install + L"Setup.exe").c_str(), FALSE);
-        WriteFileBytes(install + L"Help\\Top.html", "<html></html>");
+        CopyFileW((dist + L"Help\\Top.html").c_str(), (install + L"Help\\Top.html").c_str(), FALSE);
         WriteFileBytes(install + L"tester.dat", "[ROOT]");
         WriteFileBytes(install + L"tester.dat.bak", "[ROOT]");
 
