@@ -2,7 +2,10 @@
 
 #include <windows.h>
 // windows.h first.
+#include <exdisp.h>
 #include <shellapi.h>
+#include <shldisp.h>
+#include <shlguid.h>
 #include <shlobj.h>
 
 #include <memory>
@@ -44,6 +47,85 @@ std::wstring LongFullPath(const std::wstring& path) {
 struct FindCloser {
     void operator()(HANDLE find) const { FindClose(find); }
 };
+
+struct Releaser {
+    void operator()(IUnknown* object) const { object->Release(); }
+};
+template <class T>
+using ComPtr = std::unique_ptr<T, Releaser>;
+
+template <class T>
+ComPtr<T> Query(IUnknown* object) {
+    T* found = nullptr;
+    if (!object || FAILED(object->QueryInterface(__uuidof(T), reinterpret_cast<void**>(&found)))) found = nullptr;
+    return ComPtr<T>(found);
+}
+
+// A variant that owns its string.
+struct Variant {
+    VARIANT value;
+    Variant() { VariantInit(&value); }
+    explicit Variant(const std::wstring& text) : Variant() {
+        value.vt = VT_BSTR;
+        value.bstrVal = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+    }
+    explicit Variant(int number) : Variant() {
+        value.vt = VT_I4;
+        value.lVal = number;
+    }
+    ~Variant() { VariantClear(&value); }
+    Variant(const Variant&) = delete;
+    Variant& operator=(const Variant&) = delete;
+};
+
+bool Elevated() {
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return false;
+    UniqueHandle owned(token);
+    TOKEN_ELEVATION elevation{};
+    DWORD size = 0;
+    return GetTokenInformation(token, TokenElevation, &elevation, sizeof elevation, &size) &&
+           elevation.TokenIsElevated;
+}
+
+// Starts File through the desktop's own shell, which runs as the user
+// without elevation: started from here, the launcher and everything it
+// starts would run as administrator. False when the desktop cannot be had.
+bool StartThroughDesktop(const std::wstring& file, const std::wstring& folder) {
+    IShellWindows* found = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_ShellWindows, nullptr, CLSCTX_LOCAL_SERVER, IID_IShellWindows,
+                                reinterpret_cast<void**>(&found))))
+        return false;
+    ComPtr<IShellWindows> windows(found);
+    Variant none;
+    long desktop = 0;
+    IDispatch* dispatch = nullptr;
+    if (windows->FindWindowSW(&none.value, &none.value, SWC_DESKTOP, &desktop, SWFO_NEEDDISPATCH, &dispatch) != S_OK)
+        return false;
+    ComPtr<IDispatch> desktopWindow(dispatch);
+    ComPtr<IServiceProvider> provider = Query<IServiceProvider>(desktopWindow.get());
+    IShellBrowser* browser = nullptr;
+    if (!provider || FAILED(provider->QueryService(SID_STopLevelBrowser, IID_IShellBrowser,
+                                                   reinterpret_cast<void**>(&browser))))
+        return false;
+    ComPtr<IShellBrowser> topLevel(browser);
+    IShellView* view = nullptr;
+    if (FAILED(topLevel->QueryActiveShellView(&view))) return false;
+    ComPtr<IShellView> shellView(view);
+    IDispatch* background = nullptr;
+    if (FAILED(shellView->GetItemObject(SVGIO_BACKGROUND, IID_IDispatch, reinterpret_cast<void**>(&background))))
+        return false;
+    ComPtr<IShellFolderViewDual> folderView = Query<IShellFolderViewDual>(ComPtr<IDispatch>(background).get());
+    IDispatch* application = nullptr;
+    if (!folderView || FAILED(folderView->get_Application(&application))) return false;
+    ComPtr<IShellDispatch2> shell = Query<IShellDispatch2>(ComPtr<IDispatch>(application).get());
+    if (!shell) return false;
+    BSTR target = SysAllocStringLen(file.data(), static_cast<UINT>(file.size()));
+    Variant arguments, directory(folder), verb, show(SW_SHOW);
+    HRESULT result = shell->ShellExecute(target, arguments.value, directory.value, verb.value, show.value);
+    SysFreeString(target);
+    return SUCCEEDED(result);
+}
 
 }  // namespace
 
@@ -168,7 +250,9 @@ bool TWin32SetupSystem::LauncherRunning() {
 }
 
 void TWin32SetupSystem::StartLauncher(const std::string& file, const std::string& folder) {
-    ShellExecuteW(Application().ActiveOwner(), nullptr, Widen(file).c_str(), nullptr, Widen(folder).c_str(), SW_SHOW);
+    const std::wstring target = Widen(file), directory = Widen(folder);
+    if (Elevated() && StartThroughDesktop(target, directory)) return;
+    ShellExecuteW(Application().ActiveOwner(), nullptr, target.c_str(), nullptr, directory.c_str(), SW_SHOW);
 }
 
 bool TWin32SetupSystem::IsNT() {

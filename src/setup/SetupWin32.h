@@ -30,6 +30,8 @@ class TWin32SetupSystem : public ISetupSystem {
 public:
     std::string ProgramPath() override;
     bool LauncherRunning() override;
+    // As the desktop's user: an elevated setup hands the start to the shell
+    // of the desktop, so that the launcher does not run as administrator.
     void StartLauncher(const std::string& file, const std::string& folder) override;
     bool IsNT() override;
     std::string WindowsFolder() override;

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <string>
 
+#include "e2e/DataFiles.h"
+#include "e2e/Driver.h"
 #include "setup/SetupWin32.h"
 #include "ui/WinText.h"
 
@@ -122,6 +124,21 @@ TEST_F(SetupFilesTest, AWriteReplacesTheWholeFileAndLeavesNothingElse) {
     EXPECT_EQ(files.Read(root + "Missing.ini"), std::nullopt);
     EXPECT_TRUE(files.Delete(file));
     EXPECT_FALSE(files.Delete(file));
+}
+
+TEST_F(SetupFilesTest, TheLauncherStartsInTheInstallFolderWithoutArguments) {
+    // A program that writes how it was started into a file beside itself.
+    const std::string program = root + "Kalvort.exe";
+    ASSERT_TRUE(CopyFileW((e2e::BinFolder() + L"record_args.exe").c_str(), Widen(program).c_str(), FALSE));
+    TWin32SetupSystem().StartLauncher(program, root);
+    std::optional<std::string> record;
+    e2e::WaitFor([&] { return (record = e2e::ReadFileBytes(Widen(root + "Kalvort.txt"))).has_value(); });
+    ASSERT_TRUE(record) << "not started";
+    const size_t lineEnd = record->find('\n');
+    std::string commandLine = record->substr(0, lineEnd);
+    while (commandLine.ends_with(' ')) commandLine.pop_back();
+    EXPECT_EQ(commandLine, "\"" + program + "\"") << "no arguments";
+    EXPECT_EQ(record->substr(lineEnd + 1), root.substr(0, root.size() - 1) + "\n") << "the install folder";
 }
 
 TEST(MachineRegistry, AKeyOnlyReadIsOpenedForReading) {
