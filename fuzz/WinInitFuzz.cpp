@@ -29,7 +29,8 @@ bool OneInsertion(const std::string& existing, const std::string& merged) {
     size_t prefix = 0;
     while (prefix < existing.size() && existing[prefix] == merged[prefix]) ++prefix;
     size_t suffix = 0;
-    while (suffix < existing.size() && existing[existing.size() - 1 - suffix] == merged[merged.size() - 1 - suffix])
+    while (suffix < existing.size() &&
+           existing[existing.size() - 1 - suffix] == merged[merged.size() - 1 - suffix])
         ++suffix;
     for (size_t at = existing.size() - std::min(suffix, existing.size()); at <= prefix; ++at)
         if (Allowed(std::string_view(merged).substr(at, added))) return true;

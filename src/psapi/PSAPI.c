@@ -45,7 +45,8 @@ __declspec(dllexport) BOOL WINAPI EnumProcesses(DWORD* ids, DWORD bytes, DWORD* 
     return l->enumProcesses(ids, bytes, returned);
 }
 
-__declspec(dllexport) BOOL WINAPI EnumProcessModules(HANDLE process, HMODULE* modules, DWORD bytes, DWORD* needed) {
+__declspec(dllexport) BOOL WINAPI
+    EnumProcessModules(HANDLE process, HMODULE* modules, DWORD bytes, DWORD* needed) {
     const ProcessListing* l = Listing();
     if (!l->enumProcessModules) {
         SetLastError(ERROR_PROC_NOT_FOUND);
@@ -54,7 +55,8 @@ __declspec(dllexport) BOOL WINAPI EnumProcessModules(HANDLE process, HMODULE* mo
     return l->enumProcessModules(process, modules, bytes, needed);
 }
 
-__declspec(dllexport) DWORD WINAPI GetModuleFileNameExA(HANDLE process, HMODULE module, LPSTR name, DWORD size) {
+__declspec(dllexport) DWORD WINAPI
+    GetModuleFileNameExA(HANDLE process, HMODULE module, LPSTR name, DWORD size) {
     const ProcessListing* l = Listing();
     if (!l->getModuleFileNameExA) {
         SetLastError(ERROR_PROC_NOT_FOUND);
@@ -63,7 +65,8 @@ __declspec(dllexport) DWORD WINAPI GetModuleFileNameExA(HANDLE process, HMODULE 
     return l->getModuleFileNameExA(process, module, name, size);
 }
 
-__declspec(dllexport) DWORD WINAPI GetModuleFileNameExW(HANDLE process, HMODULE module, LPWSTR name, DWORD size) {
+__declspec(dllexport) DWORD WINAPI
+    GetModuleFileNameExW(HANDLE process, HMODULE module, LPWSTR name, DWORD size) {
     const ProcessListing* l = Listing();
     if (!l->getModuleFileNameExW) {
         SetLastError(ERROR_PROC_NOT_FOUND);

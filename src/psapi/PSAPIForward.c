@@ -27,7 +27,8 @@ static HMODULE LoadSystemLibrary(const wchar_t* systemFolder, HMODULE self) {
 ProcessListing ResolveProcessListing(HMODULE kernel, const wchar_t* systemFolder, HMODULE self) {
     ProcessListing listing = {0};
     listing.enumProcesses = (EnumProcessesProc)(void (*)(void))Find(kernel, "K32EnumProcesses");
-    listing.enumProcessModules = (EnumProcessModulesProc)(void (*)(void))Find(kernel, "K32EnumProcessModules");
+    listing.enumProcessModules =
+        (EnumProcessModulesProc)(void (*)(void))Find(kernel, "K32EnumProcessModules");
     listing.getModuleFileNameExA =
         (GetModuleFileNameExAProc)(void (*)(void))Find(kernel, "K32GetModuleFileNameExA");
     listing.getModuleFileNameExW =

@@ -123,7 +123,8 @@ bool TSetup::CopyFiles(const std::string& destination, const std::vector<std::st
         if (!s_.Files.FileExists(from)) {
             from = source + ShortSourceName(name);
             if (!s_.Files.FileExists(from)) {
-                Tell(TBeep::Default, "コピー元のファイル「" + source + name + "」が存在しません。インストールは中止します",
+                Tell(TBeep::Default,
+                     "コピー元のファイル「" + source + name + "」が存在しません。インストールは中止します",
                      TBoxType::Error);
                 return false;
             }
@@ -133,7 +134,9 @@ bool TSetup::CopyFiles(const std::string& destination, const std::vector<std::st
         if (update_ && SameFileName(name, kColorFile) && s_.Files.FileExists(to)) continue;
         if (!CopyOne(from, to)) {
             Tell(TBeep::Default,
-                 from + " のコピーに失敗しました。インストールは中止します。Windowsを再起動してやり直してみてください",
+                 from +
+                     " のコピーに失敗しました。インストールは中止します。Windowsを再起動してやり直してみてく"
+                     "ださい",
                  TBoxType::Error);
             return false;
         }
@@ -153,7 +156,8 @@ bool TSetup::CopyFolders(const std::string& destination, const std::vector<std::
     const std::string source = SourceFolder();
     for (const std::string& name : names) {
         if (!s_.Files.DirectoryExists(source + name)) {
-            Tell(TBeep::Default, "コピー元のフォルダ「" + source + name + "」が存在しません。インストールは中止します",
+            Tell(TBeep::Default,
+                 "コピー元のフォルダ「" + source + name + "」が存在しません。インストールは中止します",
                  TBoxType::Error);
             return false;
         }

@@ -20,10 +20,10 @@ struct TSetupForm {
     std::string Subject = "カルボトのインストールを行います";
     bool InstallNoteVisible = true;
     std::string InstallFolder;
-    bool ShortCut = false;     // the desktop
-    bool StartMenu = false;    // the Start menu's Programs folder
-    bool AutoExecute = true;   // the Startup folder: the launcher starts at logon
-    bool SendTo = true;        // the SendTo folder: sent files become launchers
+    bool ShortCut = false;    // the desktop
+    bool StartMenu = false;   // the Start menu's Programs folder
+    bool AutoExecute = true;  // the Startup folder: the launcher starts at logon
+    bool SendTo = true;       // the SendTo folder: sent files become launchers
 };
 
 struct TSetupServices {
@@ -91,7 +91,8 @@ private:
 };
 
 // The texts the user sees.
-inline constexpr char kLauncherRunning[] = "カルボト for Windows が起動中です。インストールを行うには終了させてください";
+inline constexpr char kLauncherRunning[] =
+    "カルボト for Windows が起動中です。インストールを行うには終了させてください";
 inline constexpr char kNoFolder[] = "インストールするフォルダを指定してください";
 inline constexpr char kCreateFolder[] = "インストールするフォルダがありません。作成しますか";
 inline constexpr char kStartLauncher[] = "カルボト for Windowsを起動しますか";

@@ -34,12 +34,11 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     TWin32SetupUI ui;
     TSetup setup({files, user, machine, system, links, ui, AnsiCodec()}, std::move(arguments));
 
+    // The removal's boxes are all message boxes; an error box ends it, for
+    // it is not offered a second time. The install dialog's window is still
+    // to come: without it an install run ends after the running check.
     int code = 0;
-    if (!Guard([&] { setup.FormCreate(); })) code = 1;
-    // The removal's boxes are all message boxes. An error box ends it: it
-    // is not offered a second time.
-    else if (setup.Removal() && !Guard([&] { setup.FirstActivate(); }))
-        code = 1;
+    if (!Guard([&] { setup.FormCreate(); }) || !Guard([&] { setup.FirstActivate(); })) code = 1;
 
     if (SUCCEEDED(com)) CoUninitialize();
     return code;

@@ -11,8 +11,8 @@ char AsciiUpper(char c) {
 }
 
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return AsciiUpper(x) == AsciiUpper(y); });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char x, char y) { return AsciiUpper(x) == AsciiUpper(y); });
 }
 
 bool IsAsciiLetter(char c) {
@@ -26,7 +26,8 @@ std::string_view WithoutTrailingBackslashes(std::string_view path) {
 
 std::string_view Trimmed(std::string_view line) {
     while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
-    while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r')) line.remove_suffix(1);
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r'))
+        line.remove_suffix(1);
     return line;
 }
 
@@ -66,7 +67,8 @@ bool SamePath(std::string_view a, std::string_view b) {
 bool IsWithin(std::string_view path, std::string_view folder) {
     path = WithoutTrailingBackslashes(path);
     folder = WithoutTrailingBackslashes(folder);
-    if (path.size() < folder.size() || !EqualIgnoringCase(path.substr(0, folder.size()), folder)) return false;
+    if (path.size() < folder.size() || !EqualIgnoringCase(path.substr(0, folder.size()), folder))
+        return false;
     return path.size() == folder.size() || path[folder.size()] == '\\';
 }
 
@@ -113,7 +115,8 @@ std::string MergeWinInit(const std::optional<std::string>& existing, std::string
     for (size_t start = 0; start < text.size();) {
         size_t newline = text.find('\n', start);
         size_t next = newline == std::string::npos ? text.size() : newline + 1;
-        std::string_view current = Trimmed(std::string_view(text).substr(start, next - start - (newline != std::string::npos)));
+        std::string_view current =
+            Trimmed(std::string_view(text).substr(start, next - start - (newline != std::string::npos)));
         if (!current.empty() && current.front() == '[') {
             if (inSection) break;
             inSection = EqualIgnoringCase(current, "[Rename]");

@@ -26,7 +26,8 @@ inline constexpr const char kDisplayName[] = "カルボト for Windows";
 inline constexpr const char kLauncherWindowClass[] = "TKalvortMain";
 
 inline constexpr const char kCurrentVersionKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion";
-inline constexpr const char kUninstallEntryKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Kalvort";
+inline constexpr const char kUninstallEntryKey[] =
+    "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Kalvort";
 inline constexpr const char kWinInitFile[] = "WININIT.INI";
 
 bool EndsWithBackslash(std::string_view path);

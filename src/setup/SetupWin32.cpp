@@ -30,17 +30,15 @@ DWORD Attributes(const std::string& path) {
 
 // Opens a file or folder only to ask who it is.
 UniqueHandle OpenForIdentity(const std::wstring& path) {
-    return OwnHandle(CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    return OwnHandle(CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
 }
 
 std::wstring LongFullPath(const std::wstring& path) {
-    std::wstring full = GrowingText([&](wchar_t* buffer, DWORD size) {
-        return GetFullPathNameW(path.c_str(), size, buffer, nullptr);
-    });
-    std::wstring longPath = GrowingText([&](wchar_t* buffer, DWORD size) {
-        return GetLongPathNameW(full.c_str(), buffer, size);
-    });
+    std::wstring full = GrowingText(
+        [&](wchar_t* buffer, DWORD size) { return GetFullPathNameW(path.c_str(), size, buffer, nullptr); });
+    std::wstring longPath = GrowingText(
+        [&](wchar_t* buffer, DWORD size) { return GetLongPathNameW(full.c_str(), buffer, size); });
     return longPath.empty() ? full : longPath;
 }
 
@@ -57,7 +55,8 @@ using ComPtr = std::unique_ptr<T, Releaser>;
 template <class T>
 ComPtr<T> Query(IUnknown* object) {
     T* found = nullptr;
-    if (!object || FAILED(object->QueryInterface(__uuidof(T), reinterpret_cast<void**>(&found)))) found = nullptr;
+    if (!object || FAILED(object->QueryInterface(__uuidof(T), reinterpret_cast<void**>(&found))))
+        found = nullptr;
     return ComPtr<T>(found);
 }
 
@@ -100,7 +99,8 @@ bool StartThroughDesktop(const std::wstring& file, const std::wstring& folder) {
     Variant none;
     long desktop = 0;
     IDispatch* dispatch = nullptr;
-    if (windows->FindWindowSW(&none.value, &none.value, SWC_DESKTOP, &desktop, SWFO_NEEDDISPATCH, &dispatch) != S_OK)
+    if (windows->FindWindowSW(&none.value, &none.value, SWC_DESKTOP, &desktop, SWFO_NEEDDISPATCH,
+                              &dispatch) != S_OK)
         return false;
     ComPtr<IDispatch> desktopWindow(dispatch);
     ComPtr<IServiceProvider> provider = Query<IServiceProvider>(desktopWindow.get());
@@ -113,9 +113,11 @@ bool StartThroughDesktop(const std::wstring& file, const std::wstring& folder) {
     if (FAILED(topLevel->QueryActiveShellView(&view))) return false;
     ComPtr<IShellView> shellView(view);
     IDispatch* background = nullptr;
-    if (FAILED(shellView->GetItemObject(SVGIO_BACKGROUND, IID_IDispatch, reinterpret_cast<void**>(&background))))
+    if (FAILED(
+            shellView->GetItemObject(SVGIO_BACKGROUND, IID_IDispatch, reinterpret_cast<void**>(&background))))
         return false;
-    ComPtr<IShellFolderViewDual> folderView = Query<IShellFolderViewDual>(ComPtr<IDispatch>(background).get());
+    ComPtr<IShellFolderViewDual> folderView =
+        Query<IShellFolderViewDual>(ComPtr<IDispatch>(background).get());
     IDispatch* application = nullptr;
     if (!folderView || FAILED(folderView->get_Application(&application))) return false;
     ComPtr<IShellDispatch2> shell = Query<IShellDispatch2>(ComPtr<IDispatch>(application).get());
@@ -181,7 +183,8 @@ std::vector<TFolderEntry> TWin32SetupFiles::List(const std::string& folder) {
     std::unique_ptr<void, FindCloser> find(handle);
     do {
         TFolderEntry entry;
-        entry.Name = Narrow(std::wstring_view(data.cFileName, wcsnlen(data.cFileName, std::size(data.cFileName))));
+        entry.Name =
+            Narrow(std::wstring_view(data.cFileName, wcsnlen(data.cFileName, std::size(data.cFileName))));
         entry.Directory = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
         entry.ReparsePoint = (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
         entries.push_back(std::move(entry));
@@ -211,12 +214,13 @@ bool TWin32SetupFiles::Write(const std::string& path, const std::string& bytes) 
     const std::wstring target = Widen(path);
     const std::wstring temporary = target + L".kalvort-tmp";
     {
-        UniqueHandle file = OwnHandle(
-            CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+        UniqueHandle file = OwnHandle(CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                                  FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!file) return false;
         DWORD written = 0;
-        bool whole = ::WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-                     written == bytes.size() && FlushFileBuffers(file.get());
+        bool whole =
+            ::WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+            written == bytes.size() && FlushFileBuffers(file.get());
         if (!whole) {
             file.reset();
             DeleteFileW(temporary.c_str());
@@ -242,7 +246,8 @@ bool TWin32SetupFiles::DeleteAtRestart(const std::string& path) {
 }
 
 std::string TWin32SetupSystem::ProgramPath() {
-    return Narrow(GrowingText([](wchar_t* buffer, DWORD size) { return GetModuleFileNameW(nullptr, buffer, size); }));
+    return Narrow(
+        GrowingText([](wchar_t* buffer, DWORD size) { return GetModuleFileNameW(nullptr, buffer, size); }));
 }
 
 bool TWin32SetupSystem::LauncherRunning() {

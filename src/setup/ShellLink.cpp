@@ -53,7 +53,8 @@ int ShowCommand(TWindowState state) {
 }
 
 std::string OwnPath() {
-    return Narrow(GrowingText([](wchar_t* buffer, DWORD size) { return GetModuleFileNameW(nullptr, buffer, size); }));
+    return Narrow(
+        GrowingText([](wchar_t* buffer, DWORD size) { return GetModuleFileNameW(nullptr, buffer, size); }));
 }
 
 }  // namespace

@@ -12,8 +12,8 @@
 #include <cwctype>
 #include <functional>
 #include <memory>
-#include <ostream>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -215,8 +215,8 @@ protected:
         ASSERT_TRUE(kalvort->Start());
         ASSERT_TRUE(kalvort->WaitHidden());
         const std::wstring loaded = LoadedPSAPI();
-        const bool beside = CompareStringOrdinal(loaded.c_str(), -1, (*folder / L"PSAPI.dll").c_str(), -1, TRUE) ==
-                            CSTR_EQUAL;
+        const bool beside = CompareStringOrdinal(loaded.c_str(), -1, (*folder / L"PSAPI.dll").c_str(), -1,
+                                                 TRUE) == CSTR_EQUAL;
         ASSERT_FALSE(loaded.empty()) << "no PSAPI.DLL loaded";
         ASSERT_EQ(beside, GetParam() == Library::Ours) << testing::PrintToString(loaded);
     }
@@ -228,7 +228,8 @@ private:
         if (modules.get() == INVALID_HANDLE_VALUE) return {};
         MODULEENTRY32W entry{};
         entry.dwSize = sizeof entry;
-        for (BOOL more = Module32FirstW(modules.get(), &entry); more; more = Module32NextW(modules.get(), &entry))
+        for (BOOL more = Module32FirstW(modules.get(), &entry); more;
+             more = Module32NextW(modules.get(), &entry))
             if (lstrcmpiW(entry.szModule, L"psapi.dll") == 0) return entry.szExePath;
         return {};
     }

@@ -4,7 +4,6 @@
 // carry their version, icon and manifest.
 
 #include <gtest/gtest.h>
-
 #include <windows.h>
 
 #include <regex>
@@ -25,16 +24,21 @@ std::wstring Dist() {
     return BinFolder() + L"..\\dist\\";
 }
 
-const std::vector<std::wstring> kTexts = {L"ReleaseNote.txt",       L"readme.txt",
-                                          L"color.dat",             L"Help\\Top.html",
-                                          L"Help\\LauncherProp.html", L"Help\\LaunchFolderProp.html",
+const std::vector<std::wstring> kTexts = {L"ReleaseNote.txt",
+                                          L"readme.txt",
+                                          L"color.dat",
+                                          L"Help\\Top.html",
+                                          L"Help\\LauncherProp.html",
+                                          L"Help\\LaunchFolderProp.html",
                                           L"Help\\EnvSet.html"};
 const std::vector<std::wstring> kPrograms = {L"Kalvort.exe", L"PSAPI.dll", L"Setup.exe"};
 
 std::wstring Decoded(const std::string& bytes) {
-    int n = MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+    int n = MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, bytes.data(), static_cast<int>(bytes.size()),
+                                nullptr, 0);
     std::wstring text(static_cast<size_t>(n), L'\0');
-    MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, bytes.data(), static_cast<int>(bytes.size()), text.data(), n);
+    MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, bytes.data(), static_cast<int>(bytes.size()), text.data(),
+                        n);
     return text;
 }
 

@@ -3,7 +3,6 @@
 // system's does.
 
 #include <gtest/gtest.h>
-
 #include <windows.h>
 
 #include <algorithm>
@@ -64,7 +63,8 @@ private:
 
 TEST(PSAPIForward, KernelsOwnFunctionsServeFirst) {
     ASSERT_TRUE(Kernel("K32EnumProcesses")) << "a system with its listing in kernel32";
-    ProcessListing listing = ResolveProcessListing(GetModuleHandleW(L"kernel32.dll"), SystemFolder().c_str(), nullptr);
+    ProcessListing listing =
+        ResolveProcessListing(GetModuleHandleW(L"kernel32.dll"), SystemFolder().c_str(), nullptr);
     EXPECT_EQ(Raw(listing.enumProcesses), Kernel("K32EnumProcesses"));
     EXPECT_EQ(Raw(listing.enumProcessModules), Kernel("K32EnumProcessModules"));
     EXPECT_EQ(Raw(listing.getModuleFileNameExA), Kernel("K32GetModuleFileNameExA"));
@@ -75,7 +75,8 @@ TEST(PSAPIForward, KernelsOwnFunctionsServeFirst) {
 
 TEST(PSAPIForward, WithoutThemTheSystemFoldersLibraryServes) {
     // This program's own module has no K32 functions.
-    ProcessListing listing = ResolveProcessListing(GetModuleHandleW(nullptr), SystemFolder().c_str(), nullptr);
+    ProcessListing listing =
+        ResolveProcessListing(GetModuleHandleW(nullptr), SystemFolder().c_str(), nullptr);
     ASSERT_NE(listing.library, nullptr);
     wchar_t path[MAX_PATH];
     GetModuleFileNameW(listing.library, path, MAX_PATH);
@@ -116,7 +117,8 @@ TEST(PSAPILibrary, ItsFunctionsAnswerAsTheSystemsDo) {
     ASSERT_NE(ours, nullptr);
     wchar_t loaded[MAX_PATH];
     GetModuleFileNameW(ours, loaded, MAX_PATH);
-    ASSERT_EQ(CompareStringOrdinal(loaded, -1, file.c_str(), -1, TRUE), CSTR_EQUAL) << "our file, not Wine's own";
+    ASSERT_EQ(CompareStringOrdinal(loaded, -1, file.c_str(), -1, TRUE), CSTR_EQUAL)
+        << "our file, not Wine's own";
 
     auto enumProcesses = As<EnumProcessesProc>(GetProcAddress(ours, "EnumProcesses"));
     auto enumModules = As<EnumProcessModulesProc>(GetProcAddress(ours, "EnumProcessModules"));

@@ -25,9 +25,11 @@ std::wstring WinInitFile() {
 }
 
 std::string Ansi(const std::wstring& text) {
-    int n = WideCharToMultiByte(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    int n = WideCharToMultiByte(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr,
+                                nullptr);
     std::string bytes(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), bytes.data(), n, nullptr, nullptr);
+    WideCharToMultiByte(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), bytes.data(), n, nullptr,
+                        nullptr);
     return bytes;
 }
 
@@ -41,7 +43,8 @@ public:
         wc.hInstance = GetModuleHandleW(nullptr);
         wc.lpszClassName = L"TKalvortMain";
         RegisterClassExW(&wc);
-        wnd_ = CreateWindowExW(0, L"TKalvortMain", L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, wc.hInstance, nullptr);
+        wnd_ = CreateWindowExW(0, L"TKalvortMain", L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, wc.hInstance,
+                               nullptr);
     }
     ~LauncherWindow() { DestroyWindow(wnd_); }
     LauncherWindow(const LauncherWindow&) = delete;
@@ -74,7 +77,8 @@ protected:
         const std::wstring dist = BinFolder() + L"..\\dist\\";
         for (const wchar_t* file : kInstalled) {
             const std::wstring from = std::wstring(file) == L"Color.dat" ? L"color.dat" : file;
-            ASSERT_TRUE(CopyFileW((dist + from).c_str(), (install + file).c_str(), FALSE)) << testing::PrintToString(from);
+            ASSERT_TRUE(CopyFileW((dist + from).c_str(), (install + file).c_str(), FALSE))
+                << testing::PrintToString(from);
             WriteFileBytes(elsewhere + file, "not ours");
         }
         CopyFileW((dist + L"Help\\Top.html").c_str(), (install + L"Help\\Top.html").c_str(), FALSE);
@@ -93,7 +97,8 @@ protected:
 
         for (const std::wstring& folder : ShortcutFolders()) {
             SHCreateDirectoryExW(nullptr, folder.c_str(), nullptr);
-            ASSERT_TRUE(MakeShortcut(ShortcutIn(folder), install + L"Kalvort.exe")) << testing::PrintToString(folder);
+            ASSERT_TRUE(MakeShortcut(ShortcutIn(folder), install + L"Kalvort.exe"))
+                << testing::PrintToString(folder);
         }
         DeleteFileW(WinInitFile().c_str());
     }
@@ -127,9 +132,10 @@ TEST_F(Removal, RemovesTheInstallationAndTheNextStartOfTheSystemRemovesTheSetup)
     ASSERT_TRUE(setup.Press(confirm, IDYES));
     HWND done = setup.WaitForBox();
     ASSERT_TRUE(done);
-    EXPECT_EQ(Launcher::DialogText(done),
-              L"ファイルとレジストリの削除を終わりました。起動フォルダの中に、ファイルが残っている場合があります。"
-              L"必要なら削除してください");
+    EXPECT_EQ(
+        Launcher::DialogText(done),
+        L"ファイルとレジストリの削除を終わりました。起動フォルダの中に、ファイルが残っている場合があります。"
+        L"必要なら削除してください");
     ASSERT_TRUE(setup.Press(done, IDOK));
     ASSERT_TRUE(setup.WaitForExit());
     EXPECT_EQ(setup.ExitCode(), 0u);
@@ -142,7 +148,8 @@ TEST_F(Removal, RemovesTheInstallationAndTheNextStartOfTheSystemRemovesTheSetup)
         }
         EXPECT_EQ(ReadFileBytes(elsewhere + file), "not ours") << "nothing relative to the current folder";
     }
-    EXPECT_TRUE(FileThere(install + L"Setup.exe")) << "the running program stays until the system starts again";
+    EXPECT_TRUE(FileThere(install + L"Setup.exe"))
+        << "the running program stays until the system starts again";
     EXPECT_TRUE(FileThere(install + L"Help\\Top.html"));
     EXPECT_TRUE(FileThere(install + L"tester.dat"));
     EXPECT_TRUE(FileThere(install + L"tester.dat.bak"));
@@ -168,7 +175,8 @@ TEST_F(Removal, NoRemovesNothing) {
     ASSERT_TRUE(confirm);
     ASSERT_TRUE(setup.Press(confirm, IDNO));
     ASSERT_TRUE(setup.WaitForExit());
-    for (const wchar_t* file : kInstalled) EXPECT_TRUE(FileThere(install + file)) << testing::PrintToString(file);
+    for (const wchar_t* file : kInstalled)
+        EXPECT_TRUE(FileThere(install + file)) << testing::PrintToString(file);
     for (const std::wstring& folder : ShortcutFolders()) EXPECT_TRUE(FileThere(ShortcutIn(folder)));
     EXPECT_TRUE(RegistryKeyExists(kProductKey));
     EXPECT_TRUE(RegistryKeyExists(kUninstallKey, HKEY_LOCAL_MACHINE));
@@ -181,7 +189,8 @@ TEST_F(Removal, WhileTheLauncherRunsTheSetupRefusesAndEnds) {
     ASSERT_TRUE(setup.Start(L"/R", elsewhere));
     HWND box = setup.WaitForBox();
     ASSERT_TRUE(box);
-    EXPECT_EQ(Launcher::DialogText(box), L"カルボト for Windows が起動中です。インストールを行うには終了させてください");
+    EXPECT_EQ(Launcher::DialogText(box),
+              L"カルボト for Windows が起動中です。インストールを行うには終了させてください");
     ASSERT_TRUE(setup.Press(box, IDOK));
     ASSERT_TRUE(setup.WaitForExit());
     EXPECT_TRUE(FileThere(install + L"Kalvort.exe"));

@@ -49,7 +49,9 @@ public:
     void MakeReparsePoint(const std::string& path) { reparse_.insert(Key(path)); }
     void MakeUnreadable(const std::string& path) { unreadable_.insert(Key(path)); }
     // An empty one: the path has no short form.
-    void SetShortPath(const std::string& path, const std::string& shortPath) { shortPaths_[Key(path)] = shortPath; }
+    void SetShortPath(const std::string& path, const std::string& shortPath) {
+        shortPaths_[Key(path)] = shortPath;
+    }
     void Clear() {
         files_.clear();
         folders_.clear();
@@ -156,7 +158,9 @@ private:
         return p.substr(p.rfind('\\') + 1);
     }
     // The path as written, cut to the length of its key.
-    static std::string Written(const std::string& path, const std::string& key) { return path.substr(0, key.size()); }
+    static std::string Written(const std::string& path, const std::string& key) {
+        return path.substr(0, key.size());
+    }
     std::string Resolve(const std::string& path) const {
         std::string key = Key(path);
         for (const auto& [alias, folder] : aliases_)

@@ -63,13 +63,12 @@ TEST(SetupPaths, FolderPartAndWithin) {
         bool within;
     };
     const Case cases[] = {
-        {"D:\\Src\\Help\\", "D:\\Src\\Help\\", true},
-        {"d:\\src\\help\\sub\\", "D:\\Src\\Help", true},
-        {"D:\\Src\\Helper\\", "D:\\Src\\Help\\", false},
-        {"D:\\Src\\", "D:\\Src\\Help\\", false},
+        {"D:\\Src\\Help\\", "D:\\Src\\Help\\", true},    {"d:\\src\\help\\sub\\", "D:\\Src\\Help", true},
+        {"D:\\Src\\Helper\\", "D:\\Src\\Help\\", false}, {"D:\\Src\\", "D:\\Src\\Help\\", false},
         {"C:\\Src\\Help\\", "D:\\Src\\Help\\", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(IsWithin(c.path, c.folder), c.within) << c.path << " in " << c.folder;
+    for (const Case& c : cases)
+        EXPECT_EQ(IsWithin(c.path, c.folder), c.within) << c.path << " in " << c.folder;
 }
 
 TEST(SetupPaths, TheDefaultFolderIsKalvortInTheProgramFilesFolder) {
@@ -108,15 +107,16 @@ TEST(SetupCommandLine, RemovalIsASlashRInAnyCaseAsTheFirstArgument) {
         bool removal;
     };
     const Case cases[] = {
-        {{"/R"}, true},           {{"/r"}, true},         {{"/R", "more"}, true}, {{}, false},
-        {{"more", "/R"}, false},  {{"/RR"}, false},       {{"-R"}, false},        {{"R"}, false},
+        {{"/R"}, true},          {{"/r"}, true},   {{"/R", "more"}, true}, {{}, false},
+        {{"more", "/R"}, false}, {{"/RR"}, false}, {{"-R"}, false},        {{"R"}, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(IsRemoval(c.arguments), c.removal) << testing::PrintToString(c.arguments);
 }
 
 TEST(SetupCommandLine, TheUninstallCommandQuotesTheInstalledSetup) {
-    EXPECT_EQ(UninstallString("C:\\Program Files\\Kalvort\\"), "\"C:\\Program Files\\Kalvort\\Setup.exe\" /R");
+    EXPECT_EQ(UninstallString("C:\\Program Files\\Kalvort\\"),
+              "\"C:\\Program Files\\Kalvort\\Setup.exe\" /R");
     EXPECT_EQ(UninstallString("D:\\カルボト\\"), "\"D:\\カルボト\\Setup.exe\" /R");
 }
 
@@ -136,7 +136,8 @@ TEST(WinInit, TheLineJoinsTheRenameSectionAndEverythingElseStays) {
     const Case cases[] = {
         {"NoFile", std::nullopt, "[Rename]\r\n" + line + "\r\n"},
         {"EmptyFile", std::string(), "[Rename]\r\n" + line + "\r\n"},
-        {"OtherSectionsOnly", std::string("[Other]\r\nA=B\r\n"), "[Other]\r\nA=B\r\n[Rename]\r\n" + line + "\r\n"},
+        {"OtherSectionsOnly", std::string("[Other]\r\nA=B\r\n"),
+         "[Other]\r\nA=B\r\n[Rename]\r\n" + line + "\r\n"},
         {"OtherSectionWithoutFinalLineEnd", std::string("[Other]\r\nA=B"),
          "[Other]\r\nA=B\r\n[Rename]\r\n" + line + "\r\n"},
         {"LowerCaseSectionWithAnotherProgramsLine", std::string("[rename]\r\nNUL=C:\\OTHER.EXE\r\n"),

@@ -85,11 +85,8 @@ protected:
 
     std::vector<std::string> HelpCopies() const {
         return {
-            "mkdir " + Dst("Help\\"),
-            Copy("Help\\EnvSet.html"),
-            "mkdir " + Dst("Help\\img\\"),
-            Copy("Help\\img\\logo.png"),
-            Copy("Help\\Top.html"),
+            "mkdir " + Dst("Help\\"),    Copy("Help\\EnvSet.html"), "mkdir " + Dst("Help\\img\\"),
+            Copy("Help\\img\\logo.png"), Copy("Help\\Top.html"),
         };
     }
     std::vector<std::string> FileCopies() const {
@@ -153,13 +150,14 @@ TEST_F(SetupTest, AFirstInstallationCopiesLinksRegistersAndOffersTheStartInThatO
     ASSERT_TRUE(log.empty());
 
     EXPECT_TRUE(setup.OKButtonClick());
-    EXPECT_EQ(log, Join({{"beep question", "ask information: インストールするフォルダがありません。作成しますか",
-                          "mkdir " + std::string(kTarget)},
-                         FileCopies(),
-                         HelpCopies(),
-                         {Link("startup"), Link("sendto"), "beep question",
-                          "ask confirmation: カルボト for Windowsを起動しますか",
-                          "start " + Dst("Kalvort.exe") + " in " + kTarget}}));
+    EXPECT_EQ(log,
+              Join({{"beep question", "ask information: インストールするフォルダがありません。作成しますか",
+                     "mkdir " + std::string(kTarget)},
+                    FileCopies(),
+                    HelpCopies(),
+                    {Link("startup"), Link("sendto"), "beep question",
+                     "ask confirmation: カルボト for Windowsを起動しますか",
+                     "start " + Dst("Kalvort.exe") + " in " + kTarget}}));
     EXPECT_EQ(files.Bytes(Dst("readme.txt")), "readme.txt new");
     EXPECT_EQ(files.Bytes(Dst("Help\\img\\logo.png")), "logo");
     EXPECT_FALSE(files.Has(Dst("Help\\.hidden"))) << "names beginning with a dot are not copied";
@@ -204,7 +202,8 @@ TEST_F(SetupTest, TheFolderFieldMustNameAnAbsoluteFolder) {
         EXPECT_FALSE(setup.PrepareInstallFolder()) << c.field;
         EXPECT_EQ(setup.Form.InstallFolder, c.fieldAfter) << c.field;
         if (c.prepared)
-            EXPECT_EQ(log, (Log{"beep question", "ask information: " + std::string(kCreateFolder)})) << c.field;
+            EXPECT_EQ(log, (Log{"beep question", "ask information: " + std::string(kCreateFolder)}))
+                << c.field;
         else
             EXPECT_EQ(log, (Log{"beep asterisk", "box information: " + std::string(kNoFolder)})) << c.field;
     }
@@ -217,11 +216,14 @@ TEST_F(SetupTest, TheDialogStaysAndNothingChangesWhenTheInstallCannotBegin) {
         Log shown;
     };
     const Case cases[] = {
-        {"LauncherRunning", [&](TSetup&) { system.running = true; },
+        {"LauncherRunning",
+         [&](TSetup&) { system.running = true; },
          {"beep asterisk", "box information: " + std::string(kLauncherRunning)}},
-        {"EmptyField", [](TSetup& s) { s.Form.InstallFolder.clear(); },
+        {"EmptyField",
+         [](TSetup& s) { s.Form.InstallFolder.clear(); },
          {"beep asterisk", "box information: " + std::string(kNoFolder)}},
-        {"FolderNotToBeMade", [&](TSetup&) { ui.answers = {TAnswer::No}; },
+        {"FolderNotToBeMade",
+         [&](TSetup&) { ui.answers = {TAnswer::No}; },
          {"beep question", "ask information: " + std::string(kCreateFolder)}},
     };
     for (const Case& c : cases) {
@@ -260,7 +262,8 @@ TEST_F(SetupTest, AFailedStepStopsTheInstallationAndKeepsWhatWasDone) {
         Log tail;  // the log after the installed folder is ready
         bool helpInstalled;
     };
-    const std::string copyFailed = " のコピーに失敗しました。インストールは中止します。Windowsを再起動してやり直してみてください";
+    const std::string copyFailed =
+        " のコピーに失敗しました。インストールは中止します。Windowsを再起動してやり直してみてください";
     const Case cases[] = {
         {"SourceFileMissing",
          [&] {
@@ -268,14 +271,16 @@ TEST_F(SetupTest, AFailedStepStopsTheInstallationAndKeepsWhatWasDone) {
              files.AddFolder(kTarget);
          },
          {Copy("Kalvort.exe"), Copy("PSAPI.dll"), Copy("Setup.exe"), Copy("ReleaseNote.txt"), "beep default",
-          "box error: コピー元のファイル「" + Src("readme.txt") + "」が存在しません。インストールは中止します"},
+          "box error: コピー元のファイル「" + Src("readme.txt") +
+              "」が存在しません。インストールは中止します"},
          false},
         {"CopyFails",
          [&] {
              files.AddFolder(kTarget);
              files.FailCopyTo(Dst("PSAPI.dll"));
          },
-         {Copy("Kalvort.exe"), Copy("PSAPI.dll"), "beep default", "box error: " + Src("PSAPI.dll") + copyFailed},
+         {Copy("Kalvort.exe"), Copy("PSAPI.dll"), "beep default",
+          "box error: " + Src("PSAPI.dll") + copyFailed},
          false},
         {"HelpMissing",
          [&] {
@@ -284,8 +289,8 @@ TEST_F(SetupTest, AFailedStepStopsTheInstallationAndKeepsWhatWasDone) {
              files.AddFolder(kTarget);
          },
          Join({FileCopies(),
-               {"beep default",
-                "box error: コピー元のフォルダ「" + Src("Help") + "」が存在しません。インストールは中止します"}}),
+               {"beep default", "box error: コピー元のフォルダ「" + Src("Help") +
+                                    "」が存在しません。インストールは中止します"}}),
          false},
     };
     for (const Case& c : cases) {
@@ -360,7 +365,8 @@ TEST_F(SetupTest, AnUpdateStillNeedsTheColourPresetsInTheSource) {
     log.clear();
     TSetup setup = Make();
     ASSERT_TRUE(setup.OKButtonClick());
-    EXPECT_EQ(log.back(), "box error: コピー元のファイル「" + Src("color.dat") + "」が存在しません。インストールは中止します");
+    EXPECT_EQ(log.back(), "box error: コピー元のファイル「" + Src("color.dat") +
+                              "」が存在しません。インストールは中止します");
 }
 
 TEST_F(SetupTest, ANewInstallationOverAnOldOneReplacesItsColourPresets) {
@@ -378,7 +384,8 @@ TEST_F(SetupTest, RunFromTheInstallFolderTheCopyOntoItselfIsRefused) {
     ASSERT_EQ(setup.Form.InstallFolder, kSource);
     ASSERT_TRUE(setup.OKButtonClick());
     EXPECT_EQ(log, (Log{"beep default", "box error: " + Src("Kalvort.exe") +
-                                            " のコピーに失敗しました。インストールは中止します。Windowsを再起動してやり直してみてください"}));
+                                            " のコピーに失敗しました。インストールは中止します。Windowsを再起"
+                                            "動してやり直してみてください"}));
     EXPECT_EQ(files.Bytes(Src("Kalvort.exe")), "Kalvort.exe old");
 }
 
@@ -388,7 +395,8 @@ TEST_F(SetupTest, AHelpDestinationInsideTheSourceTreeIsRefused) {
         std::string folder;
     };
     // The second names the source's Help folder by a short name.
-    const Case cases[] = {{"SameName", Src("Help\\Kalvort\\")}, {"OtherName", "D:\\HAIFU~1\\HELP\\Kalvort\\"}};
+    const Case cases[] = {{"SameName", Src("Help\\Kalvort\\")},
+                          {"OtherName", "D:\\HAIFU~1\\HELP\\Kalvort\\"}};
     files.Alias("D:\\HAIFU~1", kSource);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -396,7 +404,8 @@ TEST_F(SetupTest, AHelpDestinationInsideTheSourceTreeIsRefused) {
         TSetup setup = Make();
         setup.Form.InstallFolder = c.folder;
         ASSERT_TRUE(setup.OKButtonClick());
-        auto warning = std::find(log.begin(), log.end(), "box warning: " + Src("Help\\") + " のコピーに失敗しました");
+        auto warning =
+            std::find(log.begin(), log.end(), "box warning: " + Src("Help\\") + " のコピーに失敗しました");
         EXPECT_NE(warning, log.end());
         EXPECT_FALSE(files.Has(c.folder + "Help\\Top.html"));
         EXPECT_TRUE(machine.HasKey(kUninstallEntryKey)) << "the installation goes on";
@@ -453,7 +462,9 @@ protected:
         for (const char* name : kInstallFiles) deletes.push_back("delete " + Dst(name));
         return deletes;
     }
-    Log Unlinks() const { return {Unlink("desktop"), Unlink("programs"), Unlink("startup"), Unlink("sendto")}; }
+    Log Unlinks() const {
+        return {Unlink("desktop"), Unlink("programs"), Unlink("startup"), Unlink("sendto")};
+    }
     static Log Confirmation() { return {"ask confirmation: " + std::string(kConfirmRemoval)}; }
     static Log Done() { return {"beep asterisk", "box information: " + std::string(kRemovalDone)}; }
 };
@@ -462,8 +473,11 @@ TEST_F(RemovalTest, TheRemovalDeletesShortcutsFilesAndKeysAndSchedulesItself) {
     TSetup setup = Make({"/R"});
     ASSERT_TRUE(setup.Removal());
     EXPECT_TRUE(setup.FirstActivate());
-    EXPECT_EQ(log, Join({Confirmation(), Unlinks(), Deletes(),
-                         {"write C:\\WINDOWS\\WININIT.INI", "delete at restart " + Dst("Setup.exe")}, Done()}));
+    EXPECT_EQ(log, Join({Confirmation(),
+                         Unlinks(),
+                         Deletes(),
+                         {"write C:\\WINDOWS\\WININIT.INI", "delete at restart " + Dst("Setup.exe")},
+                         Done()}));
     EXPECT_FALSE(files.Has(Dst("Kalvort.exe")));
     EXPECT_FALSE(files.Has(Dst("color.dat"))) << "\"Color.dat\" is \"color.dat\"";
     EXPECT_TRUE(files.Has(Dst("Help\\Top.html")));
@@ -566,14 +580,23 @@ TEST_F(RemovalTest, TheSelfDeletionDependsOnTheSystemAndWhatCanBeWritten) {
     const Case cases[] = {
         {"NT", [] {}, {"write C:\\WINDOWS\\WININIT.INI", "delete at restart " + own}, after},
         {"NineX", [&] { system.nt = false; }, {"write C:\\WINDOWS\\WININIT.INI"}, after},
-        {"NoWinInitYet", [&] { files.Delete("C:\\WINDOWS\\WININIT.INI"); },
+        {"NoWinInitYet",
+         [&] { files.Delete("C:\\WINDOWS\\WININIT.INI"); },
          {"write C:\\WINDOWS\\WININIT.INI", "delete at restart " + own},
          "[Rename]\r\nNUL=C:\\PROG~FBU\\KALV~1\\SETUP.EXE\r\n"},
-        {"AlreadyListed", [&] { files.AddFile("C:\\WINDOWS\\WININIT.INI", after); }, {"delete at restart " + own}, after},
-        {"Unreadable", [&] { files.MakeUnreadable("C:\\WINDOWS\\WININIT.INI"); }, {"delete at restart " + own}, before},
+        {"AlreadyListed",
+         [&] { files.AddFile("C:\\WINDOWS\\WININIT.INI", after); },
+         {"delete at restart " + own},
+         after},
+        {"Unreadable",
+         [&] { files.MakeUnreadable("C:\\WINDOWS\\WININIT.INI"); },
+         {"delete at restart " + own},
+         before},
         {"NoShortPath", [&] { files.SetShortPath(own, ""); }, {"delete at restart " + own}, before},
-        {"ShortPathNotInTheCodePage", [&] { files.SetShortPath(own, "C:\\PROG~FBU\\KALV~1\\SETUPé.EXE"); },
-         {"delete at restart " + own}, before},
+        {"ShortPathNotInTheCodePage",
+         [&] { files.SetShortPath(own, "C:\\PROG~FBU\\KALV~1\\SETUPé.EXE"); },
+         {"delete at restart " + own},
+         before},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

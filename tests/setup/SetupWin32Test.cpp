@@ -3,7 +3,6 @@
 // writes, short names.
 
 #include <gtest/gtest.h>
-
 #include <windows.h>
 // windows.h first.
 #include <shlobj.h>
@@ -104,7 +103,8 @@ TEST_F(SetupFilesTest, AListingNamesFilesAndFolders) {
     Write(root + "Help\\.hidden", "");
     std::vector<TFolderEntry> entries = files.List(root + "Help\\");
     auto find = [&](const std::string& name) {
-        return std::find_if(entries.begin(), entries.end(), [&](const TFolderEntry& e) { return e.Name == name; });
+        return std::find_if(entries.begin(), entries.end(),
+                            [&](const TFolderEntry& e) { return e.Name == name; });
     };
     ASSERT_NE(find("Top.html"), entries.end());
     EXPECT_FALSE(find("Top.html")->Directory);

@@ -11,10 +11,10 @@ namespace kalvort {
 namespace {
 
 TEST(ShellLinkRules, TheOrdinalOfEachLinkTypeIsItsFolderIdentifier) {
-    EXPECT_EQ(static_cast<int>(TShellLinkType::lnkDesktop), 0);     // CSIDL_DESKTOP
-    EXPECT_EQ(static_cast<int>(TShellLinkType::lnkPrograms), 2);    // CSIDL_PROGRAMS
-    EXPECT_EQ(static_cast<int>(TShellLinkType::lnkStartup), 7);     // CSIDL_STARTUP
-    EXPECT_EQ(static_cast<int>(TShellLinkType::lnkSendTo), 9);      // CSIDL_SENDTO
+    EXPECT_EQ(static_cast<int>(TShellLinkType::lnkDesktop), 0);   // CSIDL_DESKTOP
+    EXPECT_EQ(static_cast<int>(TShellLinkType::lnkPrograms), 2);  // CSIDL_PROGRAMS
+    EXPECT_EQ(static_cast<int>(TShellLinkType::lnkStartup), 7);   // CSIDL_STARTUP
+    EXPECT_EQ(static_cast<int>(TShellLinkType::lnkSendTo), 9);    // CSIDL_SENDTO
     EXPECT_EQ(static_cast<int>(TShellLinkType::lnkDesktopDirectory), 16);
     EXPECT_EQ(static_cast<int>(TShellLinkType::lnkCommonStartMenu), 22);
     EXPECT_EQ(static_cast<int>(TShellLinkType::lnkPrintHood), 27);  // CSIDL_PRINTHOOD
@@ -38,7 +38,8 @@ TEST(ShellLinkRules, TheFileNameIsTheNameOrTheTargetsNameWithLnk) {
         {"", "", ""},
         {"", "C:\\", ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(LinkFileName(c.name, c.fileName), c.expected) << c.name << c.fileName;
+    for (const Case& c : cases)
+        EXPECT_EQ(LinkFileName(c.name, c.fileName), c.expected) << c.name << c.fileName;
 }
 
 TEST(ShellLinkRules, TheHotKeyWordHasTheKeyLowAndTheShellsModifiersHigh) {

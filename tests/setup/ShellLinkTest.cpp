@@ -3,7 +3,6 @@
 // object, replaced, deleted, and refused where there is no folder or no file.
 
 #include <gtest/gtest.h>
-
 #include <windows.h>
 // windows.h first.
 #include <shlobj.h>
@@ -61,7 +60,8 @@ std::optional<ReadBack> Read(const std::wstring& file) {
         r.iconPath = buffer;
         link->GetHotkey(&r.hotKey);
         // The header's show command lies at byte 60.
-        HANDLE bytes = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        HANDLE bytes =
+            CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
         char header[64];
         DWORD got = 0;
         if (ReadFile(bytes, header, sizeof header, &got, nullptr) && got == sizeof header)
