@@ -1,5 +1,6 @@
 #include "setup/Setup.h"
 
+#include <iterator>
 #include <utility>
 
 namespace kalvort::setup {
