@@ -1,12 +1,13 @@
 #!/bin/bash
 # Configures and builds the source trees: tools/build.sh [tree ...]
 #   native  g++, AddressSanitizer + UndefinedBehaviorSanitizer: the core and its tests
-#   win64   mingw-w64 x86_64: Kalvort.exe and the Win32 tests (run under Wine)
-#   win32   mingw-w64 i686: the programs, compiled only
+#   win64   mingw-w64 x86_64: the programs, the distributable folder and the Win32 tests (run under Wine)
+#   win32   mingw-w64 i686: the programs and the distributable folder, compiled only
 #   fuzz    clang + libFuzzer: the readers' fuzz targets
 #   bench   g++ -O2 without sanitizers: the benchmarks
 #   tsan    g++, ThreadSanitizer: the tests of the icon workers
-# Without arguments: native win64 win32. KALVORT_BUILD sets the build folder.
+# Without arguments: native win64 win32. KALVORT_BUILD sets the build folder;
+# KALVORT_TARGETS, when set, the targets built in each tree.
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -39,8 +40,9 @@ for tree in "${TREES[@]}"; do
     targets=()
     case $tree in
     tsan) targets=(--target icon_tests) ;;
-    win32) targets=(--target Kalvort) ;;
+    win32) targets=(--target distribution) ;;
     esac
+    [ -n "${KALVORT_TARGETS:-}" ] && read -r -a targets <<<"--target $KALVORT_TARGETS"
     echo "== building $tree"
     cmake --build "$BUILD/$tree" "${targets[@]}"
 done

@@ -17,7 +17,7 @@ BIN=$KALVORT_BUILD/fuzz/bin
 ARTIFACTS=$KALVORT_BUILD/fuzz/artifacts
 mkdir -p "$ARTIFACTS"
 status=0
-for target in data_file color_example; do
+for target in data_file color_example wininit; do
     work=$(mktemp -d)
     cp "$ROOT/fuzz/corpus/$target/"* "$work/"
     log=$KALVORT_BUILD/fuzz/$target.log

@@ -28,8 +28,8 @@ bool TRegistry::OpenKey(const std::string& key, bool canCreate) {
     std::wstring path = KeyPath(key);
     HKEY handle = nullptr;
     LSTATUS status = canCreate ? RegCreateKeyExW(root_, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                                                 KEY_READ | KEY_WRITE, nullptr, &handle, nullptr)
-                               : RegOpenKeyExW(root_, path.c_str(), 0, KEY_READ | KEY_WRITE, &handle);
+                                                 access_, nullptr, &handle, nullptr)
+                               : RegOpenKeyExW(root_, path.c_str(), 0, access_, &handle);
     if (status != ERROR_SUCCESS) return false;
     current_.reset(handle);
     return true;

@@ -16,6 +16,9 @@ public:
     HKEY RootKey() const { return root_; }
     // Closes the current key: it belongs to the old root.
     void SetRootKey(HKEY root);
+    // The rights OpenKey asks for (read and write unless set otherwise).
+    REGSAM Access() const { return access_; }
+    void SetAccess(REGSAM access) { access_ = access; }
 
     bool OpenKey(const std::string& key, bool canCreate) override;
     void CloseKey() override;
@@ -48,6 +51,7 @@ private:
     void Write(const std::string& name, DWORD type, const void* data, size_t size);
 
     HKEY root_ = HKEY_CURRENT_USER;
+    REGSAM access_ = KEY_READ | KEY_WRITE;
     UniqueKey current_;
 };
 

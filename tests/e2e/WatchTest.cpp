@@ -1,12 +1,19 @@
 // Application watching seen from outside: with watching on and a scan at
 // every tick, a program started in the scratch folder becomes a launcher at
 // the top level and the data file holds it; a launcher's starts are counted
-// and move it to the top; a program named SETUP.EXE is left alone; a broken
-// "PSAPI.DLL" beside the program is reported.
+// and move it to the top; a program named SETUP.EXE is left alone; each
+// through the system's process-status library and through our PSAPI.dll
+// beside the program; a broken "PSAPI.DLL" beside the program is reported.
+
+#include <windows.h>
+// windows.h first.
+#include <tlhelp32.h>
 
 #include <cwctype>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -141,6 +148,18 @@ std::optional<Node> ReadTree(const std::wstring& file) {
     }
 }
 
+// Wine takes its own psapi.dll for any file of that name unless told to
+// load the file itself: for Kalvort.exe only, while this lives.
+class NativePSAPI {
+public:
+    NativePSAPI() { WriteRegistryString(kOverrides, L"psapi", L"native"); }
+    ~NativePSAPI() { DeleteRegistryKey(kApp); }
+
+private:
+    static constexpr wchar_t kApp[] = L"Software\\Wine\\AppDefaults\\Kalvort.exe";
+    static constexpr wchar_t kOverrides[] = L"Software\\Wine\\AppDefaults\\Kalvort.exe\\DllOverrides";
+};
+
 class Watch : public LauncherTest {
 protected:
     void SetUp() override {
@@ -175,9 +194,62 @@ protected:
     std::wstring dataFile_;
 };
 
-TEST_F(Watch, ANewProgramBecomesALauncherAtTheTopLevelAndTheFileHoldsIt) {
-    ASSERT_TRUE(kalvort->Start());
-    ASSERT_TRUE(kalvort->WaitHidden());
+// Where the launcher's process listing comes from: the system's library, or
+// our PSAPI.dll beside the program, as the setup installs it.
+enum class Library { System, Ours };
+void PrintTo(Library library, std::ostream* out) {
+    *out << (library == Library::Ours ? "our PSAPI.dll" : "the system's");
+}
+
+class WatchThrough : public Watch, public testing::WithParamInterface<Library> {
+protected:
+    void SetUp() override {
+        Watch::SetUp();
+        if (GetParam() != Library::Ours) return;
+        CopyFileW((BinFolder() + L"PSAPI.dll").c_str(), (*folder / L"PSAPI.dll").c_str(), FALSE);
+        native_ = std::make_unique<NativePSAPI>();
+    }
+
+    // Starts the launcher until it hides, and checks which library it loaded.
+    void StartLauncher() {
+        ASSERT_TRUE(kalvort->Start());
+        ASSERT_TRUE(kalvort->WaitHidden());
+        const std::wstring loaded = LoadedPSAPI();
+        const bool beside = CompareStringOrdinal(loaded.c_str(), -1, (*folder / L"PSAPI.dll").c_str(), -1,
+                                                 TRUE) == CSTR_EQUAL;
+        ASSERT_FALSE(loaded.empty()) << "no PSAPI.DLL loaded";
+        ASSERT_EQ(beside, GetParam() == Library::Ours) << testing::PrintToString(loaded);
+    }
+
+private:
+    // The path of the process-status library in the launcher's process.
+    std::wstring LoadedPSAPI() const {
+        UniqueSnapshot modules(CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, kalvort->ProcessId()));
+        if (modules.get() == INVALID_HANDLE_VALUE) return {};
+        MODULEENTRY32W entry{};
+        entry.dwSize = sizeof entry;
+        for (BOOL more = Module32FirstW(modules.get(), &entry); more;
+             more = Module32NextW(modules.get(), &entry))
+            if (lstrcmpiW(entry.szModule, L"psapi.dll") == 0) return entry.szExePath;
+        return {};
+    }
+    struct SnapshotCloser {
+        void operator()(HANDLE snapshot) const {
+            if (snapshot != INVALID_HANDLE_VALUE) CloseHandle(snapshot);
+        }
+    };
+    using UniqueSnapshot = std::unique_ptr<void, SnapshotCloser>;
+
+    std::unique_ptr<NativePSAPI> native_;
+};
+
+INSTANTIATE_TEST_SUITE_P(Library, WatchThrough, testing::Values(Library::System, Library::Ours),
+                         [](const testing::TestParamInfo<Library>& info) {
+                             return info.param == Library::Ours ? "OurPSAPI" : "SystemPSAPI";
+                         });
+
+TEST_P(WatchThrough, ANewProgramBecomesALauncherAtTheTopLevelAndTheFileHoldsIt) {
+    StartLauncher();
     Program target(*folder, L"WatchTarget.exe");
     ASSERT_TRUE(target.Start());
     const std::wstring file = StoredPath(target.Path());
@@ -190,7 +262,7 @@ TEST_F(Watch, ANewProgramBecomesALauncherAtTheTopLevelAndTheFileHoldsIt) {
     EXPECT_TRUE(kalvort->Dialogs().empty());
 }
 
-TEST_F(Watch, EachStartIsCountedAndMovesTheLauncherAndItsGroupToTheTop) {
+TEST_P(WatchThrough, EachStartIsCountedAndMovesTheLauncherAndItsGroupToTheTop) {
     Program target(*folder, L"Target.exe");
     const std::wstring file = StoredPath(target.Path());
     // The root holds the bin and then the group ツール with Other and Target.
@@ -199,8 +271,7 @@ TEST_F(Watch, EachStartIsCountedAndMovesTheLauncherAndItsGroupToTheTop) {
     Lines children = GroupLines(L"RECYCLEDFOLDER", L"ゴミ入れ", false, {});
     Append(children, GroupLines(L"FOLDER", L"ツール", true, tools));
     WriteFileBytes(dataFile_, AnsiBytes(RootLines(children)));
-    ASSERT_TRUE(kalvort->Start());
-    ASSERT_TRUE(kalvort->WaitHidden());
+    StartLauncher();
 
     // Target is the first child of the first group, with Count starts.
     auto counted = [&](int count) {
@@ -224,9 +295,8 @@ TEST_F(Watch, EachStartIsCountedAndMovesTheLauncherAndItsGroupToTheTop) {
     EXPECT_TRUE(kalvort->Dialogs().empty());
 }
 
-TEST_F(Watch, AProgramNamedSetupIsNotAdded) {
-    ASSERT_TRUE(kalvort->Start());
-    ASSERT_TRUE(kalvort->WaitHidden());
+TEST_P(WatchThrough, AProgramNamedSetupIsNotAdded) {
+    StartLauncher();
     Program setup(*folder, L"SETUP.EXE");
     ASSERT_TRUE(setup.Start());
     Sleep(1000);
@@ -236,18 +306,6 @@ TEST_F(Watch, AProgramNamedSetupIsNotAdded) {
     ASSERT_TRUE(tree);
     EXPECT_FALSE(tree->AnyFileEndsWith(L"\\SETUP.EXE"));
 }
-
-// Wine takes its own psapi.dll for any file of that name unless told to
-// load the file itself: for Kalvort.exe only, while this lives.
-class NativePSAPI {
-public:
-    NativePSAPI() { WriteRegistryString(kOverrides, L"psapi", L"native"); }
-    ~NativePSAPI() { DeleteRegistryKey(kApp); }
-
-private:
-    static constexpr wchar_t kApp[] = L"Software\\Wine\\AppDefaults\\Kalvort.exe";
-    static constexpr wchar_t kOverrides[] = L"Software\\Wine\\AppDefaults\\Kalvort.exe\\DllOverrides";
-};
 
 // A "PSAPI.DLL" beside the program is the one loaded, by its full path: a
 // broken one is reported at the start, and the program goes on.
