@@ -212,8 +212,8 @@ bool TForm::DialogKey(const MSG& msg) {
     if (msg.message != WM_KEYDOWN) return false;
     MSG copy = msg;
     const LRESULT code = SendMessageW(msg.hwnd, WM_GETDLGCODE, msg.wParam, reinterpret_cast<LPARAM>(&copy));
-    if (code & DLGC_WANTMESSAGE) return false;
     const bool shift = GetKeyState(VK_SHIFT) < 0;
+    // Tab leaves a memo too, as the component library's memos do unless they take tabs.
     if (msg.wParam == VK_TAB && !(code & DLGC_WANTTAB)) {
         if (GetKeyState(VK_CONTROL) < 0) {
             // Ctrl+Tab turns the pages of the page control that has the focus, else of the first one.
@@ -232,7 +232,16 @@ bool TForm::DialogKey(const MSG& msg) {
         SelectNext(msg.hwnd, shift);
         return true;
     }
-    if (msg.wParam == VK_RETURN) {
+    const bool arrow = msg.wParam == VK_UP || msg.wParam == VK_DOWN || msg.wParam == VK_LEFT || msg.wParam == VK_RIGHT;
+    if (arrow && !(code & (DLGC_WANTARROWS | DLGC_WANTMESSAGE))) {
+        // Within a radio group the arrows check the next button round; every
+        // other control is a group of its own. (The system's walk through a
+        // group does not reach into pages.)
+        if (auto* radio = dynamic_cast<TRadioButton*>(FindControl(msg.hwnd)))
+            radio->CheckNext(msg.wParam == VK_DOWN || msg.wParam == VK_RIGHT);
+        return true;
+    }
+    if (msg.wParam == VK_RETURN && !(code & DLGC_WANTMESSAGE)) {
         // Enter presses the focused button; elsewhere the default button.
         if (auto* button = dynamic_cast<TButton*>(FindControl(msg.hwnd))) {
             button->HandleCommand(BN_CLICKED);
@@ -322,8 +331,11 @@ bool TForm::HandleCommand(WPARAM wParam, LPARAM lParam) {
     if (lParam == 0 && (code == 0 || code == 1) && id != IDOK && id != IDCANCEL)
         return TMenuItem::DispatchCommand(id);
     if (id == IDCANCEL) {
-        // Esc in a dialog: its cancel button, else closing it.
-        if (TControl* button = CancelButton()) return button->HandleCommand(BN_CLICKED);
+        // Esc in a dialog: its cancel button while that can be pressed, else closing it.
+        if (TControl* button = CancelButton()) {
+            if (button->Enabled() && button->Visible()) button->HandleCommand(BN_CLICKED);
+            return true;
+        }
         if (dialog_) Close();
         return true;
     }
@@ -642,6 +654,7 @@ bool ForwardToForm(HWND container, UINT msg, WPARAM wParam, LPARAM lParam, LRESU
         case WM_MEASUREITEM:
         case WM_VSCROLL:
         case WM_HSCROLL:
+        case WM_NEXTDLGCTL:
             result = SendMessageW(GetAncestor(container, GA_ROOT), msg, wParam, lParam);
             return true;
     }

@@ -182,6 +182,19 @@ void TRadioButton::SetChecked(bool checked) {
     if (checked && OnClick) OnClick();
 }
 
+void TRadioButton::CheckNext(bool forward) {
+    std::vector<TRadioButton*> members = GroupMembers();
+    const int count = static_cast<int>(members.size());
+    const int at = static_cast<int>(std::find(members.begin(), members.end(), this) - members.begin());
+    for (int step = 1; step < count; ++step) {
+        TRadioButton* next = members[static_cast<size_t>(((at + (forward ? step : -step)) % count + count) % count)];
+        if (!next->Visible() || !next->Enabled()) continue;
+        next->SetFocus();
+        next->SetChecked(true);
+        return;
+    }
+}
+
 bool TRadioButton::HandleCommand(WORD code) {
     if (code != BN_CLICKED) return false;
     // The system has checked the button (and its visible siblings) already.

@@ -105,6 +105,9 @@ public:
     int Group() const { return group_; }
     // The form's builder puts the button into its group.
     void JoinGroup(int group) { group_ = group; }
+    // As the arrow keys do: focuses and checks the next (or previous) button
+    // of the group that can be chosen, round at the end.
+    void CheckNext(bool forward);
 
     bool HandleCommand(WORD code) override;
     void Loaded() override { UpdateTabStops(); }
