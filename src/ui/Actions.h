@@ -80,7 +80,8 @@ public:
     void Changed() {
         // A copy: a client may go away while it hears of the change.
         for (IActionClient* client : std::vector<IActionClient*>(clients_))
-            if (std::find(clients_.begin(), clients_.end(), client) != clients_.end()) client->ActionChanged(*this);
+            if (std::find(clients_.begin(), clients_.end(), client) != clients_.end())
+                client->ActionChanged(*this);
     }
 
 private:

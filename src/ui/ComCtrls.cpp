@@ -624,7 +624,8 @@ int TUpDown::Position() const {
     // The control reads its buddy's text; text that is no number in range
     // leaves the last position.
     BOOL error = FALSE;
-    const int position = static_cast<int>(SendMessageW(Handle(), UDM_GETPOS32, 0, reinterpret_cast<LPARAM>(&error)));
+    const int position =
+        static_cast<int>(SendMessageW(Handle(), UDM_GETPOS32, 0, reinterpret_cast<LPARAM>(&error)));
     return std::clamp(position, std::min(min_, max_), std::max(min_, max_));
 }
 

@@ -216,7 +216,6 @@ private:
     bool expanding_ = false;
 };
 
-
 // ------------------------------------------------------------------ dialog pages
 
 class TTabSheet;

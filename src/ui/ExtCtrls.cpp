@@ -122,7 +122,8 @@ LRESULT TPanel::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
             FillRect(dc, &rect, brush);
             DeleteObject(brush);
             if (bevel_ != TBevelCut::bvNone)
-                DrawEdge(dc, &rect, bevel_ == TBevelCut::bvRaised ? BDR_RAISEDINNER : BDR_SUNKENOUTER, BF_RECT);
+                DrawEdge(dc, &rect, bevel_ == TBevelCut::bvRaised ? BDR_RAISEDINNER : BDR_SUNKENOUTER,
+                         BF_RECT);
             EndPaint(wnd, &paint);
             return 0;
         }

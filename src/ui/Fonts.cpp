@@ -42,8 +42,9 @@ TFont FontOf(const LOGFONTW& lf, int pointSizeTenths, TColor color) {
     TFont font;
     font.Name = Narrow(lf.lfFaceName);
     font.Size = (pointSizeTenths + 5) / 10;
-    font.Style = static_cast<std::uint8_t>((lf.lfWeight >= FW_BOLD ? fsBold : 0) | (lf.lfItalic ? fsItalic : 0) |
-                                           (lf.lfUnderline ? fsUnderline : 0) | (lf.lfStrikeOut ? fsStrikeOut : 0));
+    font.Style =
+        static_cast<std::uint8_t>((lf.lfWeight >= FW_BOLD ? fsBold : 0) | (lf.lfItalic ? fsItalic : 0) |
+                                  (lf.lfUnderline ? fsUnderline : 0) | (lf.lfStrikeOut ? fsStrikeOut : 0));
     font.Charset = lf.lfCharSet;
     switch (lf.lfPitchAndFamily & 3) {
         case FIXED_PITCH:

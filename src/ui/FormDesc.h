@@ -78,16 +78,36 @@ struct TControlDesc {
     std::uint8_t FontStyle = 0;
     int FontHeight = 0;  // LOGFONT height; 0: the form's size
 
-    constexpr TControlDesc On(int parent) const { return With([&](TControlDesc& d) { d.Parent = parent; }); }
-    constexpr TControlDesc Hide() const { return With([](TControlDesc& d) { d.Hidden = true; }); }
-    constexpr TControlDesc Disable() const { return With([](TControlDesc& d) { d.Disabled = true; }); }
-    constexpr TControlDesc Check() const { return With([](TControlDesc& d) { d.Checked = true; }); }
-    constexpr TControlDesc ReadOnlyText() const { return With([](TControlDesc& d) { d.ReadOnly = true; }); }
-    constexpr TControlDesc Borderless() const { return With([](TControlDesc& d) { d.NoBorder = true; }); }
-    constexpr TControlDesc ShowAmpersand() const { return With([](TControlDesc& d) { d.NoPrefix = true; }); }
-    constexpr TControlDesc GroupStart() const { return With([](TControlDesc& d) { d.NewGroup = true; }); }
-    constexpr TControlDesc Default() const { return With([](TControlDesc& d) { d.IsDefault = true; }); }
-    constexpr TControlDesc Cancel() const { return With([](TControlDesc& d) { d.IsCancel = true; }); }
+    constexpr TControlDesc On(int parent) const {
+        return With([&](TControlDesc& d) { d.Parent = parent; });
+    }
+    constexpr TControlDesc Hide() const {
+        return With([](TControlDesc& d) { d.Hidden = true; });
+    }
+    constexpr TControlDesc Disable() const {
+        return With([](TControlDesc& d) { d.Disabled = true; });
+    }
+    constexpr TControlDesc Check() const {
+        return With([](TControlDesc& d) { d.Checked = true; });
+    }
+    constexpr TControlDesc ReadOnlyText() const {
+        return With([](TControlDesc& d) { d.ReadOnly = true; });
+    }
+    constexpr TControlDesc Borderless() const {
+        return With([](TControlDesc& d) { d.NoBorder = true; });
+    }
+    constexpr TControlDesc ShowAmpersand() const {
+        return With([](TControlDesc& d) { d.NoPrefix = true; });
+    }
+    constexpr TControlDesc GroupStart() const {
+        return With([](TControlDesc& d) { d.NewGroup = true; });
+    }
+    constexpr TControlDesc Default() const {
+        return With([](TControlDesc& d) { d.IsDefault = true; });
+    }
+    constexpr TControlDesc Cancel() const {
+        return With([](TControlDesc& d) { d.IsCancel = true; });
+    }
     constexpr TControlDesc Result(int modalResult) const {
         return With([&](TControlDesc& d) { d.ModalResult = modalResult; });
     }
@@ -103,11 +123,15 @@ struct TControlDesc {
             d.Max = max;
         });
     }
-    constexpr TControlDesc BackColor(TColor color) const { return With([&](TControlDesc& d) { d.Color = color; }); }
+    constexpr TControlDesc BackColor(TColor color) const {
+        return With([&](TControlDesc& d) { d.Color = color; });
+    }
     constexpr TControlDesc TextColor(TColor color) const {
         return With([&](TControlDesc& d) { d.FontColor = color; });
     }
-    constexpr TControlDesc Bold() const { return With([](TControlDesc& d) { d.FontStyle |= fsBold; }); }
+    constexpr TControlDesc Bold() const {
+        return With([](TControlDesc& d) { d.FontStyle |= fsBold; });
+    }
     constexpr TControlDesc WithFontHeight(int fontHeight) const {
         return With([&](TControlDesc& d) { d.FontHeight = fontHeight; });
     }

@@ -232,7 +232,8 @@ bool TForm::DialogKey(const MSG& msg) {
         SelectNext(msg.hwnd, shift);
         return true;
     }
-    const bool arrow = msg.wParam == VK_UP || msg.wParam == VK_DOWN || msg.wParam == VK_LEFT || msg.wParam == VK_RIGHT;
+    const bool arrow =
+        msg.wParam == VK_UP || msg.wParam == VK_DOWN || msg.wParam == VK_LEFT || msg.wParam == VK_RIGHT;
     if (arrow && !(code & (DLGC_WANTARROWS | DLGC_WANTMESSAGE))) {
         // Within a radio group the arrows check the next button round; every
         // other control is a group of its own. (The system's walk through a
@@ -297,15 +298,16 @@ void TForm::BuildControls(std::span<const TControlDesc> controls) {
     std::unordered_map<int, TControlKind> lastKind;
     int group = 0;
     for (const TControlDesc& desc : controls) {
-        const std::string what = std::string("Control ") + (desc.Name ? desc.Name : "") + " (" +
-                                 std::to_string(desc.Id) + ")";
+        const std::string what =
+            std::string("Control ") + (desc.Name ? desc.Name : "") + " (" + std::to_string(desc.Id) + ")";
         if (desc.Id < 100 || desc.Id > 0x7FFF) throw EInvalidOperation(what + ": id outside 100..32767");
         if (ControlById(desc.Id)) throw EInvalidOperation(what + ": id given twice");
         if (desc.Parent) {
             TControl* host = ControlById(desc.Parent);
             const bool onPages = dynamic_cast<TPageControl*>(host) != nullptr;
             if (!host || !host->IsContainer() || onPages != (desc.Kind == TControlKind::TabSheet))
-                throw EInvalidOperation(what + ": no page or panel " + std::to_string(desc.Parent) + " before it");
+                throw EInvalidOperation(what + ": no page or panel " + std::to_string(desc.Parent) +
+                                        " before it");
         } else if (desc.Kind == TControlKind::TabSheet) {
             throw EInvalidOperation(what + ": a page needs its page control");
         }
@@ -313,10 +315,11 @@ void TForm::BuildControls(std::span<const TControlDesc> controls) {
         TControl& control = *owned_.back();
         auto last = lastKind.find(desc.Parent);
         const bool radio = desc.Kind == TControlKind::RadioButton;
-        const bool continues = radio && !desc.NewGroup && last != lastKind.end() &&
-                               last->second == TControlKind::RadioButton;
+        const bool continues =
+            radio && !desc.NewGroup && last != lastKind.end() && last->second == TControlKind::RadioButton;
         if (!continues) {
-            SetWindowLongW(control.Handle(), GWL_STYLE, GetWindowLongW(control.Handle(), GWL_STYLE) | WS_GROUP);
+            SetWindowLongW(control.Handle(), GWL_STYLE,
+                           GetWindowLongW(control.Handle(), GWL_STYLE) | WS_GROUP);
             if (radio) ++group;
         }
         if (radio) static_cast<TRadioButton&>(control).JoinGroup(group);

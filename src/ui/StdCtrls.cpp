@@ -187,7 +187,8 @@ void TRadioButton::CheckNext(bool forward) {
     const int count = static_cast<int>(members.size());
     const int at = static_cast<int>(std::find(members.begin(), members.end(), this) - members.begin());
     for (int step = 1; step < count; ++step) {
-        TRadioButton* next = members[static_cast<size_t>(((at + (forward ? step : -step)) % count + count) % count)];
+        TRadioButton* next =
+            members[static_cast<size_t>(((at + (forward ? step : -step)) % count + count) % count)];
         if (!next->Visible() || !next->Enabled()) continue;
         next->SetFocus();
         next->SetChecked(true);
@@ -287,8 +288,8 @@ void TComboBox::SetItemIndex(int index) {
 
 int TComboBox::FindStringExact(const std::string& text) const {
     std::wstring wide = Widen(text);
-    const LRESULT row =
-        SendMessageW(Handle(), CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(wide.c_str()));
+    const LRESULT row = SendMessageW(Handle(), CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                     reinterpret_cast<LPARAM>(wide.c_str()));
     return row == CB_ERR ? -1 : static_cast<int>(row);
 }
 

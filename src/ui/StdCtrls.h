@@ -151,6 +151,8 @@ public:
     int FindStringExact(const std::string& text) const;
 
     // The user typed in the edit or chose an item; never for changes in code.
+    // For a choice ItemIndex holds it (a drop-down's edit may show its text
+    // only once the list has closed).
     std::function<void()> OnChange;
 
     bool HandleCommand(WORD code) override;

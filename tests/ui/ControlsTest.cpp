@@ -26,20 +26,21 @@ using test::TSampleForm;
 namespace sample = test::sample;
 
 // A child window by its id, searched as an outside driver would.
+struct IdSearch {
+    int id;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK MatchId(HWND wnd, LPARAM param) {
+    auto* search = reinterpret_cast<IdSearch*>(param);
+    if (GetDlgCtrlID(wnd) != search->id) return TRUE;
+    search->found = wnd;
+    return FALSE;
+}
+
 HWND FindById(HWND form, int id) {
-    struct Search {
-        int id;
-        HWND found = nullptr;
-    } search{id};
-    EnumChildWindows(
-        form,
-        [](HWND wnd, LPARAM param) {
-            auto* s = reinterpret_cast<Search*>(param);
-            if (GetDlgCtrlID(wnd) != s->id) return TRUE;
-            s->found = wnd;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    IdSearch search{id};
+    EnumChildWindows(form, MatchId, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
 
@@ -137,7 +138,8 @@ TEST_F(ControlsTest, EveryControlOfTheDescriptionIsFoundByItsIdWithItsCaptionBou
                 RECT area;
                 GetClientRect(parent, &area);
                 TabCtrl_AdjustRect(parent, FALSE, &area);
-                EXPECT_EQ(bounds, (TBounds{area.left, area.top, area.right - area.left, area.bottom - area.top}))
+                EXPECT_EQ(bounds,
+                          (TBounds{area.left, area.top, area.right - area.left, area.bottom - area.top}))
                     << "the page fills the display area";
                 break;
             }
@@ -263,14 +265,17 @@ const SemanticsCase kSemantics[] = {
      }},
     {"RadioCheckedInCodeWhenChecked", [](TSampleForm& f) { f.UpperRadio.SetChecked(true); }, ""},
     {"RadioUncheckedInCode", [](TSampleForm& f) { f.UpperRadio.SetChecked(false); }, "",
-     [](TSampleForm& f) { return Expect(!f.UpperRadio.Checked() && !f.LowerRadio.Checked(), "none checked"); }},
+     [](TSampleForm& f) {
+         return Expect(!f.UpperRadio.Checked() && !f.LowerRadio.Checked(), "none checked");
+     }},
     {"RadioClickedByTheUser", [](TSampleForm& f) { SendMessageW(f.LowerRadio.Handle(), BM_CLICK, 0, 0); },
      "LowerRadio.OnClick;",
      [](TSampleForm& f) {
          return Expect(f.LowerRadio.Checked() && !f.UpperRadio.Checked(), "the clicked one alone") +
                 Expect(f.FastRadio.Checked(), "the other group as it was");
      }},
-    {"RadioClickedWhenChecked", [](TSampleForm& f) { SendMessageW(f.UpperRadio.Handle(), BM_CLICK, 0, 0); }, ""},
+    {"RadioClickedWhenChecked", [](TSampleForm& f) { SendMessageW(f.UpperRadio.Handle(), BM_CLICK, 0, 0); },
+     ""},
     {"ComboListClearedInCode",
      [](TSampleForm& f) {
          f.ExampleCombo.SetText("自分の名前");
@@ -308,7 +313,8 @@ const SemanticsCase kSemantics[] = {
     {"SimpleComboChosenByTheUser", [](TSampleForm& f) { Key(ComboEdit(f.SimpleCombo), VK_DOWN); },
      "SimpleCombo.OnChange;",
      [](TSampleForm& f) { return Expect(f.SimpleCombo.ItemIndex() == 0, "the first item"); }},
-    {"DropDownListChosenByTheUser", [](TSampleForm& f) { Key(f.DropList.Handle(), VK_DOWN); }, "DropList.OnChange;",
+    {"DropDownListChosenByTheUser", [](TSampleForm& f) { Key(f.DropList.Handle(), VK_DOWN); },
+     "DropList.OnChange;",
      [](TSampleForm& f) { return Expect(f.DropList.Text() == "一", "the first item"); }},
     {"ListBoxChosenInCode", [](TSampleForm& f) { f.ListBox1.SetItemIndex(2); }, "",
      [](TSampleForm& f) { return Expect(f.ListBox1.ItemIndex() == 2, "the row"); }},
@@ -328,7 +334,8 @@ const SemanticsCase kSemantics[] = {
          f.XUpDown.SetMax(1024);
          f.XUpDown.SetPosition(800);
      },
-     "", [](TSampleForm& f) { return Expect(f.XUpDown.Position() == 800 && f.XEdit.Text() == "800", "800"); }},
+     "",
+     [](TSampleForm& f) { return Expect(f.XUpDown.Position() == 800 && f.XEdit.Text() == "800", "800"); }},
     {"UpDownStepByTheUser", [](TSampleForm& f) { Key(f.XEdit.Handle(), VK_UP); }, "XEdit.OnChange;",
      [](TSampleForm& f) { return Expect(f.XUpDown.Position() == 1 && f.XEdit.Text() == "1", "one up"); }},
     {"UpDownReadsItsBuddysText",
@@ -344,9 +351,9 @@ const SemanticsCase kSemantics[] = {
      }},
     {"PageChosenInCode", [](TSampleForm& f) { f.PageControl1.SetActivePageIndex(1); }, "",
      [](TSampleForm& f) {
-         return Expect(f.PageControl1.ActivePage() == &f.TabSheet2 && f.TabSheet2.Visible() &&
-                           !f.TabSheet1.Visible(),
-                       "the second page alone");
+         return Expect(
+             f.PageControl1.ActivePage() == &f.TabSheet2 && f.TabSheet2.Visible() && !f.TabSheet1.Visible(),
+             "the second page alone");
      }},
     {"ButtonsModalResultComesBeforeItsOnClick",
      [](TSampleForm& f) { SendMessageW(f.OkButton.Handle(), BM_CLICK, 0, 0); }, "OkButton.OnClick(1);"},
@@ -412,8 +419,8 @@ std::string FocusedName(const TForm& form) {
 TEST_F(ControlsTest, TabGoesThroughTheControlsThatTakeTheFocusInTheDescriptionsOrder) {
     EXPECT_EQ(FocusedName(form), "PageControl1") << "the first at the showing";
     const std::vector<std::string> order = {
-        "NameEdit",   "ReadOnlyEdit", "CheckBox1", "UpperRadio", "FastRadio",    "ExampleCombo", "ListBox1",
-        "SimpleCombo", "Memo1",       "OkButton",  "CancelButton", "HelpButton", "PageControl1",
+        "NameEdit",    "ReadOnlyEdit", "CheckBox1", "UpperRadio",   "FastRadio",  "ExampleCombo", "ListBox1",
+        "SimpleCombo", "Memo1",        "OkButton",  "CancelButton", "HelpButton", "PageControl1",
     };
     for (const std::string& name : order) {
         PressKey(GetFocus(), VK_TAB);
@@ -439,7 +446,8 @@ TEST_F(ControlsTest, ALabelsMnemonicFocusesTheNextControlOfTheShownPage) {
     PressKey(GetFocus(), 'n', true);
     EXPECT_EQ(FocusedName(form), "NameEdit") << "名前(&N)";
     DWORD from = 1, to = 0;
-    SendMessageW(form.NameEdit.Handle(), EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+    SendMessageW(form.NameEdit.Handle(), EM_GETSEL, reinterpret_cast<WPARAM>(&from),
+                 reinterpret_cast<LPARAM>(&to));
     EXPECT_EQ(from, 0u);
     EXPECT_EQ(to, 2u) << "its text selected, as the dialog manager does";
 
@@ -518,11 +526,39 @@ TEST_F(ControlsTest, AClickOnATabShowsItsPageAndCtrlTabTurnsThePages) {
     EXPECT_EQ(form.PageControl1.ActivePageIndex(), 0);
 }
 
+TEST(PageControl, TabsThatDoNotFitTakeSeveralRowsAndThePagesLieBelowThem) {
+    const char* captions[] = {"一般設定",     "自動追加しないファイル", "エクスプローラ", "ホットキー設定",
+                              "色とフォント", "追っかけマウス",         "打ち出の小槌"};
+    std::vector<TControlDesc> rows = {desc::PageControl(100, "PageControl1", {0, 0, 412, 281})};
+    for (int i = 0; i < 7; ++i) rows.push_back(desc::TabSheet(101 + i, "TabSheet", captions[i], 100));
+    rows.push_back(desc::CheckBox(110, "Check", "箱(&A)", {8, 8, 200, 17}).On(101));
+    TFormParams params;
+    params.ClassName = "TManyPagesForm";
+    params.Width = 412;
+    params.Height = 315;
+    params.ClientSize = true;
+    params.BorderStyle = TBorderStyle::bsDialog;
+    params.Controls = rows;
+    TForm form(params);
+    auto& pages = form.Control<TPageControl>(100);
+    ASSERT_EQ(pages.PageCount(), 7);
+    EXPECT_GT(TabCtrl_GetRowCount(pages.Handle()), 1);
+    RECT lastTab;
+    TabCtrl_GetItemRect(pages.Handle(), 6, &lastTab);
+    for (int i = 0; i < 7; ++i) {
+        SCOPED_TRACE(captions[i]);
+        EXPECT_EQ(TabText(pages.Handle(), i), captions[i]) << "in the rows' order";
+        EXPECT_GE(pages.Pages(i).Bounds().Top, 2 * (lastTab.bottom - lastTab.top)) << "below the rows";
+    }
+    EXPECT_EQ(GetParent(form.ControlById(110)->Handle()), pages.Pages(0).Handle());
+}
+
 // ------------------------------------------------------------------ pictures
 
 // The form as it shows on the screen, once it has painted.
 e2e::Screenshot Picture(const TForm& form) {
-    RedrawWindow(form.Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    RedrawWindow(form.Handle(), nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     Application().ProcessMessages();
     return e2e::Screenshot(form.Handle());
 }
@@ -554,7 +590,8 @@ TEST_F(ControlsTest, AColourPanelShowsItsColourAndAPaintBoxItsPicture) {
     const POINT red = ScreenCentre(form.BackPanel);
     EXPECT_EQ(shot.At(red.x, red.y), RGB(255, 0, 0));
     const POINT highlight = ScreenCentre(form.SystemPanel);
-    EXPECT_EQ(shot.At(highlight.x, highlight.y), GetSysColor(COLOR_HIGHLIGHT)) << "a system colour as it stands";
+    EXPECT_EQ(shot.At(highlight.x, highlight.y), GetSysColor(COLOR_HIGHLIGHT))
+        << "a system colour as it stands";
     POINT box{20, 20};
     ClientToScreen(form.PaintBox1.Handle(), &box);
     EXPECT_EQ(shot.At(box.x, box.y), RGB(0, 0, 255)) << "on the screen";

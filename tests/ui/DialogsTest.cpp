@@ -5,7 +5,6 @@
 #include <windows.h>
 // After windows.h: the ids of the choosers' fields.
 #include <dlgs.h>
-
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -30,19 +29,18 @@ TFormParams WindowParams(const char* className, const char* caption) {
     return params;
 }
 
+BOOL CALLBACK MatchChooser(HWND wnd, LPARAM param) {
+    wchar_t name[16] = {};
+    GetClassNameW(wnd, name, 16);
+    if (std::wstring(name) != L"#32770" || !IsWindowVisible(wnd)) return TRUE;
+    *reinterpret_cast<HWND*>(param) = wnd;
+    return FALSE;
+}
+
 // The shown dialog window ("#32770") of this thread, or null.
 HWND OpenChooser() {
     HWND found = nullptr;
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND wnd, LPARAM param) {
-            wchar_t name[16] = {};
-            GetClassNameW(wnd, name, 16);
-            if (std::wstring(name) != L"#32770" || !IsWindowVisible(wnd)) return TRUE;
-            *reinterpret_cast<HWND*>(param) = wnd;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&found));
+    EnumThreadWindows(GetCurrentThreadId(), MatchChooser, reinterpret_cast<LPARAM>(&found));
     return found;
 }
 

@@ -150,7 +150,7 @@ TEST(Actions, AChangeShowsAtOnceInEveryLinkedMenuRowAndTellsEveryClient) {
     action->Enabled = true;
     EXPECT_FALSE(GetMenuState(shown[2], rows[2], MF_BYCOMMAND) & MF_GRAYED);
     EXPECT_EQ(client.heard, (std::vector<std::string>{"表示(&V) disabled", "表示(&V) disabled checked",
-                                                     "隠す(&H) disabled checked", "隠す(&H) checked"}));
+                                                      "隠す(&H) disabled checked", "隠す(&H) checked"}));
 
     // A destroyed menu is passed by; a freed action leaves its rows with none.
     popup.reset();

@@ -61,7 +61,8 @@ inline constexpr TControlDesc kSampleControls[] = {
     desc::Edit(sample::ReadOnlyEdit, "ReadOnlyEdit", "変えられない文字", {80, 36, 200, 20})
         .ReadOnlyText()
         .On(sample::TabSheet1),
-    desc::CheckBox(sample::CheckBox1, "CheckBox1", "チェックボックス(&C)", {8, 64, 200, 17}).On(sample::TabSheet1),
+    desc::CheckBox(sample::CheckBox1, "CheckBox1", "チェックボックス(&C)", {8, 64, 200, 17})
+        .On(sample::TabSheet1),
     desc::GroupBox(sample::GroupBox1, "GroupBox1", "最新位置", {8, 88, 132, 66}).On(sample::TabSheet1),
     desc::RadioButton(sample::UpperRadio, "UpperRadio", "上(&U)", {20, 106, 100, 17})
         .Check()
@@ -71,16 +72,19 @@ inline constexpr TControlDesc kSampleControls[] = {
     desc::RadioButton(sample::FastRadio, "FastRadio", "速く(&F)", {160, 106, 100, 17})
         .Check()
         .On(sample::TabSheet1),
-    desc::RadioButton(sample::SlowRadio, "SlowRadio", "ゆっくり(&Y)", {160, 128, 100, 17}).On(sample::TabSheet1),
+    desc::RadioButton(sample::SlowRadio, "SlowRadio", "ゆっくり(&Y)", {160, 128, 100, 17})
+        .On(sample::TabSheet1),
     desc::Label(sample::Label3, "Label3", "色の例(&E)", {8, 168, 64, 14}).On(sample::TabSheet1),
-    desc::ComboBox(sample::ExampleCombo, "ExampleCombo", "赤\n緑\n青", {80, 164, 200, 20}).On(sample::TabSheet1),
+    desc::ComboBox(sample::ExampleCombo, "ExampleCombo", "赤\n緑\n青", {80, 164, 200, 20})
+        .On(sample::TabSheet1),
     desc::ListBox(sample::ListBox1, "ListBox1", "共通\nグループ\nランチャ\nフォルダランチャ\nURLランチャ",
                   {292, 8, 116, 84})
         .On(sample::TabSheet1),
     desc::ComboBox(sample::SimpleCombo, "SimpleCombo", "ESC\nTAB\nCAPS\nPAUSE", {292, 100, 116, 100})
         .Style(TComboStyle::csSimple)
         .On(sample::TabSheet1),
-    desc::Memo(sample::Memo1, "Memo1", "■打ち出の小槌は、マウスを\n左右に１度振ると、ランチャメ\nニューが現れる機能です",
+    desc::Memo(sample::Memo1, "Memo1",
+               "■打ち出の小槌は、マウスを\n左右に１度振ると、ランチャメ\nニューが現れる機能です",
                {8, 196, 272, 56})
         .Borderless()
         .BackColor(clBtnFace)
@@ -89,7 +93,9 @@ inline constexpr TControlDesc kSampleControls[] = {
 
     desc::Label(sample::Label4, "Label4", "数(&N)", {8, 12, 40, 14}).On(sample::TabSheet2),
     desc::Edit(sample::XEdit, "XEdit", "", {56, 8, 64, 20}).On(sample::TabSheet2),
-    desc::UpDown(sample::XUpDown, "XUpDown", sample::XEdit, {120, 8, 16, 20}).Range(0, 100).On(sample::TabSheet2),
+    desc::UpDown(sample::XUpDown, "XUpDown", sample::XEdit, {120, 8, 16, 20})
+        .Range(0, 100)
+        .On(sample::TabSheet2),
     desc::Label(sample::Label5, "Label5", "背景色(&B)", {8, 40, 64, 14}).On(sample::TabSheet2),
     desc::Panel(sample::BackPanel, "BackPanel", {80, 36, 60, 22})
         .BackColor(clRed)
@@ -99,7 +105,9 @@ inline constexpr TControlDesc kSampleControls[] = {
         .BackColor(clHighlight)
         .BevelOuter(TBevelCut::bvLowered)
         .On(sample::TabSheet2),
-    desc::Panel(sample::Panel1, "Panel1", {8, 72, 200, 60}).BevelOuter(TBevelCut::bvNone).On(sample::TabSheet2),
+    desc::Panel(sample::Panel1, "Panel1", {8, 72, 200, 60})
+        .BevelOuter(TBevelCut::bvNone)
+        .On(sample::TabSheet2),
     desc::Label(sample::Label6, "Label6", "パネルの上の緑の注意書き", {4, 4, 190, 14})
         .TextColor(clGreen)
         .On(sample::Panel1),
@@ -110,7 +118,9 @@ inline constexpr TControlDesc kSampleControls[] = {
         .On(sample::TabSheet2),
 
     desc::Button(sample::OkButton, "OkButton", "OK", {176, 296, 75, 25}).Default().Result(mrOk),
-    desc::Button(sample::CancelButton, "CancelButton", "キャンセル", {256, 296, 75, 25}).Cancel().Result(mrCancel),
+    desc::Button(sample::CancelButton, "CancelButton", "キャンセル", {256, 296, 75, 25})
+        .Cancel()
+        .Result(mrCancel),
     desc::Button(sample::HelpButton, "HelpButton", "ヘルプ(&H)", {336, 296, 75, 25}),
 };
 
