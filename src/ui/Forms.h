@@ -103,7 +103,7 @@ public:
     int ShowModal();
     int ModalResult = mrNone;
     bool Modal() const { return modal_; }
-    // Dialog forms get Tab, Enter and Esc handling.
+    // Dialog forms take Tab, Enter, Esc, the arrows and mnemonics.
     bool IsDialog() const { return dialog_; }
 
     void SetMenu(TMainMenu* menu);
