@@ -52,10 +52,6 @@ int MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons
 }
 
 bool TOpenDialog::Execute() {
-    return Run(false);
-}
-
-bool TOpenDialog::Run(bool save) {
     return RunCommonDialog(owner_, [&](HWND owner) {
         // Room for the longest path the system takes.
         std::wstring buffer = Widen(FileName);
@@ -66,7 +62,7 @@ bool TOpenDialog::Run(bool save) {
         ofn.lpstrFile = buffer.data();
         ofn.nMaxFile = static_cast<DWORD>(buffer.size());
         ofn.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING;
-        if (!(save ? GetSaveFileNameW(&ofn) : GetOpenFileNameW(&ofn))) return false;
+        if (!(save_ ? GetSaveFileNameW(&ofn) : GetOpenFileNameW(&ofn))) return false;
         FileName = Narrow(buffer.c_str());
         return true;
     });

@@ -33,24 +33,24 @@ int MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons
 // The file chooser for an existing file: no filter, no title, no initial folder.
 class TOpenDialog {
 public:
-    explicit TOpenDialog(TForm* owner = nullptr) : owner_(owner) {}
+    explicit TOpenDialog(TForm* owner = nullptr) : TOpenDialog(owner, false) {}
     // Shown in the chooser at first, and the chosen file once confirmed.
     std::string FileName;
     // True when the user confirmed a file.
     bool Execute();
 
 protected:
-    bool Run(bool save);
+    TOpenDialog(TForm* owner, bool save) : owner_(owner), save_(save) {}
 
 private:
     TForm* owner_;
+    bool save_;
 };
 
 // The same for a file to write: it asks nothing when the file exists.
 class TSaveDialog : public TOpenDialog {
 public:
-    using TOpenDialog::TOpenDialog;
-    bool Execute() { return Run(true); }
+    explicit TSaveDialog(TForm* owner = nullptr) : TOpenDialog(owner, true) {}
 };
 
 class TColorDialog {

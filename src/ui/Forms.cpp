@@ -215,9 +215,10 @@ bool TForm::DialogKey(const MSG& msg) {
     const bool shift = GetKeyState(VK_SHIFT) < 0;
     // Tab leaves a memo too, as the component library's memos do unless they take tabs.
     if (msg.wParam == VK_TAB && !(code & DLGC_WANTTAB)) {
-        if (GetKeyState(VK_CONTROL) < 0) {
-            // Ctrl+Tab turns the pages of the page control that has the focus, else of the first one.
-            TPageControl* pages = nullptr;
+        // Ctrl+Tab turns the pages of the page control that has the focus, else
+        // of the first one; without pages it is Tab.
+        TPageControl* pages = nullptr;
+        if (GetKeyState(VK_CONTROL) < 0)
             for (TControl* control : controls_)
                 if (auto* candidate = dynamic_cast<TPageControl*>(control)) {
                     if (!pages) pages = candidate;
@@ -226,10 +227,10 @@ bool TForm::DialogKey(const MSG& msg) {
                         break;
                     }
                 }
-            if (pages) pages->SelectNextPage(!shift);
-            return pages != nullptr;
-        }
-        SelectNext(msg.hwnd, shift);
+        if (pages)
+            pages->SelectNextPage(!shift);
+        else
+            SelectNext(msg.hwnd, shift);
         return true;
     }
     const bool arrow =
