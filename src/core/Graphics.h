@@ -34,6 +34,15 @@ constexpr TColor clAqua = 0xFFFF00;
 constexpr TColor clYellow = 0x00FFFF;
 constexpr TColor clWhite = 0xFFFFFF;
 
+// A rectangle by its top-left corner and its size (a window's, a control's).
+struct TBounds {
+    int Left = 0;
+    int Top = 0;
+    int Width = 0;
+    int Height = 0;
+    friend bool operator==(const TBounds&, const TBounds&) = default;
+};
+
 // Style bits as the data file stores them.
 enum : std::uint8_t {
     fsBold = 1,

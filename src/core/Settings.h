@@ -32,15 +32,6 @@ struct TPoint {
     friend bool operator==(const TPoint&, const TPoint&) = default;
 };
 
-// A window's outer rectangle by its top-left corner and its size.
-struct TBounds {
-    int Left = 0;
-    int Top = 0;
-    int Width = 0;
-    int Height = 0;
-    friend bool operator==(const TBounds&, const TBounds&) = default;
-};
-
 // An area of the screen; Right and Bottom lie just outside it.
 struct TScreenRect {
     int Left = 0;

@@ -1,10 +1,24 @@
 #include "launcher/About.h"
 
+#include "common/ControlIds.h"
 #include "launcher/Main.h"
 
 namespace kalvort {
 
 namespace {
+
+namespace id = ids::AboutForm;
+
+constexpr TControlDesc kControls[] = {
+    desc::Image(id::Image1, "Image1", {16, 16, 32, 32}),
+    desc::Label(id::Label1, "Label1", "カルボト for Windows", {64, 12, 224, 32})
+        .Bold()
+        .TextColor(clBlue)
+        .WithFontHeight(27),
+    desc::Label(id::VersionLabel, "VersionLabel", "", {64, 52, 224, 18}).Bold().ShowAmpersand(),
+    desc::Button(id::Button1, "Button1", "&OK", {112, 92, 75, 25}).Default().Result(mrOk),
+};
+
 TFormParams AboutParams() {
     TFormParams params;
     params.ClassName = "TAboutForm";
@@ -14,28 +28,18 @@ TFormParams AboutParams() {
     params.ClientSize = true;
     params.BorderStyle = TBorderStyle::bsDialog;
     params.Position = TPosition::poScreenCenter;
+    params.Controls = kControls;
     return params;
 }
+
 }  // namespace
 
 TAboutForm::TAboutForm()
-    : TForm(AboutParams()), Image1(*this), Label1(*this), VersionLabel(*this), Button1(*this, true) {
-    Image1.SetBounds(16, 16, 32, 32);
-    Label1.SetBounds(64, 12, 224, 32);
-    VersionLabel.SetBounds(64, 52, 224, 18);
-    Button1.SetBounds(112, 92, 75, 25);
-
-    TFont title = Font();
-    title.Style = fsBold;
-    title.Color = clBlue;
-    Label1.SetFont(title, 27);
-    Label1.SetCaption("カルボト for Windows");
-    TFont bold = Font();
-    bold.Style = fsBold;
-    VersionLabel.SetFont(bold);
-    Button1.SetCaption("&OK");
-    Button1.ModalResult = mrOk;
-
+    : TForm(AboutParams()),
+      Image1(Control<TImage>(id::Image1)),
+      Label1(Control<TLabel>(id::Label1)),
+      VersionLabel(Control<TLabel>(id::VersionLabel)),
+      Button1(Control<TButton>(id::Button1)) {
     icon_.reset(
         static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), L"MAINICON", IMAGE_ICON, 32, 32, 0)));
     Image1.SetIcon(icon_.get());

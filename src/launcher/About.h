@@ -11,10 +11,10 @@ class TAboutForm : public TForm {
 public:
     TAboutForm();
 
-    TImage Image1;
-    TLabel Label1;
-    TLabel VersionLabel;
-    TButton Button1;
+    TImage& Image1;
+    TLabel& Label1;
+    TLabel& VersionLabel;
+    TButton& Button1;
 
 private:
     void FormCreate();

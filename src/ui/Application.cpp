@@ -51,10 +51,15 @@ void TApplication::Dispatch(MSG& msg) {
     bool handled = false;
     if (OnMessage) Guard([&] { OnMessage(msg, handled); });
     if (handled) return;
-    // Tab, Enter and Esc in the dialogs.
+    // Tab, Enter, Esc, arrows and mnemonics in the dialogs.
     HWND top = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
     TForm* form = TForm::FromHandle(top);
-    if (form && form->IsDialog() && IsDialogMessageW(top, &msg)) return;
+    if (form && form->IsDialog()) {
+        // A key whose handler failed was still taken.
+        bool taken = true;
+        if (!Guard([&] { taken = form->DialogKey(msg); }) || taken) return;
+        if (IsDialogMessageW(top, &msg)) return;
+    }
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
 }
@@ -105,6 +110,14 @@ HWND TApplication::ActiveOwner() const {
     HWND active = GetActiveWindow();
     if (active && IsWindowVisible(active)) return active;
     return handle_;
+}
+
+HWND TApplication::DialogOwner(HWND preferred) const {
+    if (preferred && IsWindowVisible(preferred)) return preferred;
+    HWND active = GetActiveWindow();
+    if (active && IsWindowVisible(active)) return active;
+    if (mainForm_ && mainForm_->Visible()) return mainForm_->Handle();
+    return nullptr;
 }
 
 void TApplication::ShowException(const std::string& message) {

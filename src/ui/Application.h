@@ -55,6 +55,9 @@ public:
     // The top-level window boxes and dialogs should sit on: the active window
     // of the program, else the application window.
     HWND ActiveOwner() const;
+    // A shown window to own a dialog: Preferred when it is shown, else the
+    // active window, else the main form; null when none is shown.
+    HWND DialogOwner(HWND preferred) const;
 
 private:
     void Dispatch(MSG& msg);

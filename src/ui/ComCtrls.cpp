@@ -5,6 +5,8 @@
 #include <mutex>
 #include <utility>
 
+#include "ui/Application.h"
+#include "ui/StdCtrls.h"
 #include "ui/WinText.h"
 
 namespace kalvort {
@@ -456,6 +458,188 @@ bool TTreeView::HandleNotify(NMHDR* header, LRESULT& result) {
         }
     }
     return false;
+}
+
+// ------------------------------------------------------------------ dialog pages
+
+namespace {
+
+void InitDialogControls() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        INITCOMMONCONTROLSEX init{sizeof init, ICC_TAB_CLASSES | ICC_UPDOWN_CLASS};
+        InitCommonControlsEx(&init);
+    });
+}
+
+const wchar_t* TabControlClass() {
+    InitDialogControls();
+    return WC_TABCONTROLW;
+}
+
+const wchar_t* UpDownClass() {
+    InitDialogControls();
+    return UPDOWN_CLASSW;
+}
+
+constexpr wchar_t kTabSheetClass[] = L"TTabSheet";
+
+const wchar_t* TabSheetClass(WNDPROC proc) {
+    WNDCLASSEXW wc{};
+    wc.lpfnWndProc = proc;
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    wc.lpszClassName = kTabSheetClass;
+    RegisterWindowClass(wc);
+    return kTabSheetClass;
+}
+
+TControlDesc HiddenPage(const TControlDesc& desc) {
+    TControlDesc page = desc;
+    page.Hidden = true;
+    return page;
+}
+
+}  // namespace
+
+TPageControl::TPageControl(TForm& parent, const TControlDesc& desc)
+    : TControl(parent, desc, TabControlClass(), WS_TABSTOP | WS_CLIPCHILDREN | TCS_MULTILINE) {}
+
+TTabSheet* TPageControl::ActivePage() const {
+    const int index = ActivePageIndex();
+    return index < 0 ? nullptr : pages_[static_cast<size_t>(index)];
+}
+
+int TPageControl::ActivePageIndex() const {
+    const int index = TabCtrl_GetCurSel(Handle());
+    return index < PageCount() ? index : -1;
+}
+
+void TPageControl::SetActivePage(TTabSheet* page) {
+    auto it = std::find(pages_.begin(), pages_.end(), page);
+    if (it != pages_.end()) SetActivePageIndex(static_cast<int>(it - pages_.begin()));
+}
+
+void TPageControl::SetActivePageIndex(int index) {
+    if (index < 0 || index >= PageCount()) return;
+    TForm::TCodeChange change(Parent());
+    TabCtrl_SetCurSel(Handle(), index);
+    ShowPage(index);
+}
+
+void TPageControl::SelectNextPage(bool forward) {
+    if (PageCount() == 0) return;
+    const int count = PageCount();
+    const int index = ((ActivePageIndex() + (forward ? 1 : -1)) % count + count) % count;
+    TabCtrl_SetCurSel(Handle(), index);
+    ShowPage(index);
+    if (OnChange) OnChange();
+}
+
+void TPageControl::ShowPage(int index) {
+    HWND focus = GetFocus();
+    for (int i = 0; i < PageCount(); ++i)
+        if (i == index) pages_[static_cast<size_t>(i)]->SetVisible(true);
+    for (int i = 0; i < PageCount(); ++i) {
+        HWND page = pages_[static_cast<size_t>(i)]->Handle();
+        if (i == index) continue;
+        // The focus does not stay on a page that goes away.
+        if (focus && IsChild(page, focus)) ::SetFocus(Handle());
+        ShowWindow(page, SW_HIDE);
+    }
+}
+
+bool TPageControl::HandleNotify(NMHDR* header, LRESULT& result) {
+    if (header->code != TCN_SELCHANGE) return false;
+    ShowPage(ActivePageIndex());
+    if (!ByCode() && OnChange) OnChange();
+    result = 0;
+    return true;
+}
+
+void TPageControl::Loaded() {
+    // The pages fill the display area below the tab rows, known once every tab is there.
+    RECT area;
+    GetClientRect(Handle(), &area);
+    TabCtrl_AdjustRect(Handle(), FALSE, &area);
+    for (TTabSheet* page : pages_)
+        page->SetBounds(area.left, area.top, area.right - area.left, area.bottom - area.top);
+    if (PageCount() > 0) SetActivePageIndex(0);
+}
+
+TTabSheet::TTabSheet(TForm& parent, const TControlDesc& desc)
+    : TControl(parent, HiddenPage(desc), TabSheetClass(WndProc), WS_CLIPSIBLINGS, WS_EX_CONTROLPARENT),
+      pageControl_(parent.Control<TPageControl>(desc.Parent)) {
+    std::wstring text = Widen(desc.Caption ? desc.Caption : "");
+    TCITEMW item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = text.data();
+    TabCtrl_InsertItem(pageControl_.Handle(), pageControl_.PageCount(), &item);
+    pageControl_.pages_.push_back(this);
+}
+
+TTabSheet::~TTabSheet() {
+    std::erase(pageControl_.pages_, this);
+}
+
+int TTabSheet::PageIndex() const {
+    const auto& pages = pageControl_.pages_;
+    return static_cast<int>(std::find(pages.begin(), pages.end(), this) - pages.begin());
+}
+
+LRESULT CALLBACK TTabSheet::WndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    LRESULT result = 0;
+    bool handled = false;
+    Guard([&] { handled = ForwardToForm(wnd, msg, wParam, lParam, result); });
+    return handled ? result : DefWindowProcW(wnd, msg, wParam, lParam);
+}
+
+// ----------------------------------------------------------------------- TUpDown
+
+TUpDown::TUpDown(TForm& parent, const TControlDesc& desc)
+    : TControl(parent, desc, UpDownClass(),
+               UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS | UDS_NOTHOUSANDS),
+      buddyId_(desc.BuddyId),
+      min_(desc.Min),
+      max_(desc.Max) {
+    // The control's own range runs from 100 down to 0.
+    SetRange();
+}
+
+void TUpDown::SetRange() {
+    SendMessageW(Handle(), UDM_SETRANGE32, static_cast<WPARAM>(min_), static_cast<LPARAM>(max_));
+}
+
+void TUpDown::SetMin(int min) {
+    min_ = min;
+    SetRange();
+}
+
+void TUpDown::SetMax(int max) {
+    max_ = max;
+    SetRange();
+}
+
+int TUpDown::Position() const {
+    // The control reads its buddy's text; text that is no number in range
+    // leaves the last position.
+    BOOL error = FALSE;
+    const int position =
+        static_cast<int>(SendMessageW(Handle(), UDM_GETPOS32, 0, reinterpret_cast<LPARAM>(&error)));
+    return std::clamp(position, std::min(min_, max_), std::max(min_, max_));
+}
+
+void TUpDown::SetPosition(int position) {
+    TForm::TCodeChange change(Parent());
+    SendMessageW(Handle(), UDM_SETPOS32, 0, static_cast<LPARAM>(position));
+}
+
+void TUpDown::Loaded() {
+    if (!buddyId_) return;
+    TControl& buddy = Parent().Control<TEdit>(buddyId_);
+    TForm::TCodeChange change(Parent());
+    SendMessageW(Handle(), UDM_SETBUDDY, reinterpret_cast<WPARAM>(buddy.Handle()), 0);
+    SetPosition(std::clamp(0, std::min(min_, max_), std::max(min_, max_)));
 }
 
 }  // namespace kalvort

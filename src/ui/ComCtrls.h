@@ -2,7 +2,8 @@
 // Common controls: the image list, the list view and the tree view, thin
 // over their messages. They implement the views the item tree writes to
 // (core/Views.h). Their notifications come back from the form through
-// TControl::HandleNotify.
+// TControl::HandleNotify. Then the dialogs' page control with its pages and
+// the up-down control.
 
 #include <windows.h>
 // After windows.h, whose types it uses.
@@ -213,6 +214,79 @@ private:
     int updates_ = 0;
     // Set while the view expands or collapses a node itself.
     bool expanding_ = false;
+};
+
+// ------------------------------------------------------------------ dialog pages
+
+class TTabSheet;
+
+// Tabs on several rows when they do not fit one; each tab shows its page, a
+// container of the controls that sit on it. The first page shows at first.
+class TPageControl : public TControl {
+public:
+    TPageControl(TForm& parent, const TControlDesc& desc);
+
+    int PageCount() const { return static_cast<int>(pages_.size()); }
+    TTabSheet& Pages(int index) const { return *pages_.at(static_cast<size_t>(index)); }
+    TTabSheet* ActivePage() const;
+    int ActivePageIndex() const;
+    // In code: fires no OnChange.
+    void SetActivePage(TTabSheet* page);
+    void SetActivePageIndex(int index);
+    // The next (or previous) page, as Ctrl+Tab turns it: the user's change.
+    void SelectNextPage(bool forward);
+
+    // The user chose another page.
+    std::function<void()> OnChange;
+
+    bool HandleNotify(NMHDR* header, LRESULT& result) override;
+    void Loaded() override;
+    bool IsContainer() const override { return true; }
+
+private:
+    friend class TTabSheet;
+    void ShowPage(int index);
+
+    std::vector<TTabSheet*> pages_;
+};
+
+class TTabSheet : public TControl {
+public:
+    TTabSheet(TForm& parent, const TControlDesc& desc);
+    ~TTabSheet() override;
+
+    TPageControl& PageControl() const { return pageControl_; }
+    int PageIndex() const;
+    bool IsContainer() const override { return true; }
+
+private:
+    static LRESULT CALLBACK WndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+    TPageControl& pageControl_;
+};
+
+// Arrows beside an edit (its buddy) that step the number the edit shows; the
+// user may also type the number. Steps of 1, no wrapping.
+class TUpDown : public TControl {
+public:
+    TUpDown(TForm& parent, const TControlDesc& desc);
+
+    int Min() const { return min_; }
+    int Max() const { return max_; }
+    void SetMin(int min);
+    void SetMax(int max);
+    // Kept within the range as it stands when it is set: set the range first.
+    // In code it fires no OnChange of the buddy.
+    int Position() const;
+    void SetPosition(int position);
+
+    void Loaded() override;
+
+private:
+    void SetRange();
+
+    int buddyId_;
+    int min_, max_;
 };
 
 }  // namespace kalvort

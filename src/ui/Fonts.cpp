@@ -11,7 +11,7 @@ int FontPixelHeight(const TFont& font) {
     return -MulDiv(font.Size, dpi, 72);
 }
 
-UniqueFont MakeFont(const TFont& font, int height) {
+LOGFONTW LogFontOf(const TFont& font, int height) {
     LOGFONTW lf{};
     lf.lfHeight = height ? height : FontPixelHeight(font);
     lf.lfWeight = (font.Style & fsBold) ? FW_BOLD : FW_NORMAL;
@@ -35,6 +35,34 @@ UniqueFont MakeFont(const TFont& font, int height) {
     }
     std::wstring face = Widen(font.Name);
     lstrcpynW(lf.lfFaceName, face.c_str(), LF_FACESIZE);
+    return lf;
+}
+
+TFont FontOf(const LOGFONTW& lf, int pointSizeTenths, TColor color) {
+    TFont font;
+    font.Name = Narrow(lf.lfFaceName);
+    font.Size = (pointSizeTenths + 5) / 10;
+    font.Style =
+        static_cast<std::uint8_t>((lf.lfWeight >= FW_BOLD ? fsBold : 0) | (lf.lfItalic ? fsItalic : 0) |
+                                  (lf.lfUnderline ? fsUnderline : 0) | (lf.lfStrikeOut ? fsStrikeOut : 0));
+    font.Charset = lf.lfCharSet;
+    switch (lf.lfPitchAndFamily & 3) {
+        case FIXED_PITCH:
+            font.Pitch = TFontPitch::fpFixed;
+            break;
+        case VARIABLE_PITCH:
+            font.Pitch = TFontPitch::fpVariable;
+            break;
+        default:
+            font.Pitch = TFontPitch::fpDefault;
+            break;
+    }
+    font.Color = color;
+    return font;
+}
+
+UniqueFont MakeFont(const TFont& font, int height) {
+    LOGFONTW lf = LogFontOf(font, height);
     return UniqueFont(CreateFontIndirectW(&lf));
 }
 

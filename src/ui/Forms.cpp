@@ -1,8 +1,11 @@
 #include "ui/Forms.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "ui/Application.h"
+#include "ui/ComCtrls.h"
+#include "ui/ExtCtrls.h"
 #include "ui/Fonts.h"
 #include "ui/Menus.h"
 #include "ui/StdCtrls.h"
@@ -58,9 +61,12 @@ TForm::TForm(const TFormParams& params) : font_(params.Font), fontHandle_(MakeFo
                         height, Application().Handle(), nullptr, GetModuleHandleW(nullptr), this);
     if (!handle_) throw EWin32Error("CreateWindowEx", GetLastError());
     SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(fontHandle_.get()), FALSE);
+    BuildControls(params.Controls);
 }
 
 TForm::~TForm() {
+    // Pages and panels last: their controls go first.
+    while (!owned_.empty()) owned_.pop_back();
     if (handle_) {
         RemovePropW(handle_, kFormProp);
         DestroyWindow(handle_);
@@ -126,14 +132,201 @@ LRESULT TForm::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
             break;
         case WM_CTLCOLORSTATIC:
         case WM_CTLCOLORBTN:
-            if (HBRUSH brush = ControlColor(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam)))
+        case WM_CTLCOLOREDIT:
+        case WM_CTLCOLORLISTBOX:
+            if (HBRUSH brush =
+                    ControlColor(msg, reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam)))
                 return reinterpret_cast<LRESULT>(brush);
             break;
         case DM_GETDEFID:
             if (TControl* button = DefaultButton()) return MAKELRESULT(button->Id(), DC_HASDEFID);
             return 0;
+        case WM_NEXTDLGCTL:
+            // The dialog manager's request (a label's mnemonic, arrows): a
+            // control of its own, or the next in our order.
+            if (LOWORD(lParam))
+                FocusControl(reinterpret_cast<HWND>(wParam));
+            else
+                SelectNext(GetFocus(), wParam != 0);
+            return 0;
+        case WM_ACTIVATE:
+            if (!dialog_ || controls_.empty()) break;
+            if (LOWORD(wParam) == WA_INACTIVE) {
+                HWND focus = GetFocus();
+                if (focus && IsChild(handle_, focus)) lastFocus_ = focus;
+                break;
+            }
+            if (HIWORD(wParam)) break;  // minimized
+            RestoreFocus();
+            return 0;
+        case WM_SETFOCUS:
+            if (!dialog_ || controls_.empty()) break;
+            RestoreFocus();
+            return 0;
     }
     return DefaultHandler(msg, wParam, lParam);
+}
+
+void TForm::RestoreFocus() {
+    if (lastFocus_ && IsWindow(lastFocus_) && IsChild(handle_, lastFocus_) && IsWindowVisible(lastFocus_) &&
+        IsWindowEnabled(lastFocus_))
+        ::SetFocus(lastFocus_);
+    else
+        SelectNext(nullptr, false);
+}
+
+bool TForm::TakesFocus(HWND wnd) const {
+    if (!(GetWindowLongW(wnd, GWL_STYLE) & WS_TABSTOP) || !IsWindowVisible(wnd)) return false;
+    for (HWND w = wnd; w && w != handle_; w = GetParent(w))
+        if (!IsWindowEnabled(w)) return false;
+    return true;
+}
+
+void TForm::FocusControl(HWND wnd) {
+    if (!wnd) return;
+    // As the dialog manager does: an edit reached by the keyboard has its text selected.
+    if (SendMessageW(wnd, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) SendMessageW(wnd, EM_SETSEL, 0, -1);
+    ::SetFocus(wnd);
+}
+
+void TForm::SelectNext(HWND from, bool backward) {
+    const int count = static_cast<int>(controls_.size());
+    if (count == 0) return;
+    // The control From belongs to (a combo box's edit belongs to its combo box).
+    int at = -1;
+    for (HWND w = from; w && w != handle_ && at < 0; w = GetParent(w))
+        for (int i = 0; i < count; ++i)
+            if (controls_[static_cast<size_t>(i)]->Handle() == w) at = i;
+    for (int step = 1; step <= count; ++step) {
+        int i = at < 0 ? (backward ? count - step : step - 1)
+                       : ((at + (backward ? -step : step)) % count + count) % count;
+        HWND candidate = controls_[static_cast<size_t>(i)]->Handle();
+        if (TakesFocus(candidate)) {
+            FocusControl(candidate);
+            return;
+        }
+    }
+}
+
+bool TForm::DialogKey(const MSG& msg) {
+    if (msg.message != WM_KEYDOWN) return false;
+    MSG copy = msg;
+    const LRESULT code = SendMessageW(msg.hwnd, WM_GETDLGCODE, msg.wParam, reinterpret_cast<LPARAM>(&copy));
+    const bool shift = GetKeyState(VK_SHIFT) < 0;
+    // Tab leaves a memo too, as the component library's memos do unless they take tabs.
+    if (msg.wParam == VK_TAB && !(code & DLGC_WANTTAB)) {
+        // Ctrl+Tab turns the pages of the page control that has the focus, else
+        // of the first one; without pages it is Tab.
+        TPageControl* pages = nullptr;
+        if (GetKeyState(VK_CONTROL) < 0)
+            for (TControl* control : controls_)
+                if (auto* candidate = dynamic_cast<TPageControl*>(control)) {
+                    if (!pages) pages = candidate;
+                    if (candidate->Handle() == msg.hwnd || IsChild(candidate->Handle(), msg.hwnd)) {
+                        pages = candidate;
+                        break;
+                    }
+                }
+        if (pages)
+            pages->SelectNextPage(!shift);
+        else
+            SelectNext(msg.hwnd, shift);
+        return true;
+    }
+    const bool arrow =
+        msg.wParam == VK_UP || msg.wParam == VK_DOWN || msg.wParam == VK_LEFT || msg.wParam == VK_RIGHT;
+    if (arrow && !(code & (DLGC_WANTARROWS | DLGC_WANTMESSAGE))) {
+        // Within a radio group the arrows check the next button round; every
+        // other control is a group of its own. (The system's walk through a
+        // group does not reach into pages.)
+        if (auto* radio = dynamic_cast<TRadioButton*>(FindControl(msg.hwnd)))
+            radio->CheckNext(msg.wParam == VK_DOWN || msg.wParam == VK_RIGHT);
+        return true;
+    }
+    if (msg.wParam == VK_RETURN && !(code & DLGC_WANTMESSAGE)) {
+        // Enter presses the focused button; elsewhere the default button.
+        if (auto* button = dynamic_cast<TButton*>(FindControl(msg.hwnd))) {
+            button->HandleCommand(BN_CLICKED);
+            return true;
+        }
+    }
+    return false;
+}
+
+namespace {
+
+std::unique_ptr<TControl> MakeControl(TForm& form, const TControlDesc& desc) {
+    switch (desc.Kind) {
+        case TControlKind::Label:
+            return std::make_unique<TLabel>(form, desc);
+        case TControlKind::Button:
+            return std::make_unique<TButton>(form, desc);
+        case TControlKind::Edit:
+            return std::make_unique<TEdit>(form, desc);
+        case TControlKind::Memo:
+            return std::make_unique<TMemo>(form, desc);
+        case TControlKind::CheckBox:
+            return std::make_unique<TCheckBox>(form, desc);
+        case TControlKind::RadioButton:
+            return std::make_unique<TRadioButton>(form, desc);
+        case TControlKind::GroupBox:
+            return std::make_unique<TGroupBox>(form, desc);
+        case TControlKind::ComboBox:
+            return std::make_unique<TComboBox>(form, desc);
+        case TControlKind::ListBox:
+            return std::make_unique<TListBox>(form, desc);
+        case TControlKind::PageControl:
+            return std::make_unique<TPageControl>(form, desc);
+        case TControlKind::TabSheet:
+            return std::make_unique<TTabSheet>(form, desc);
+        case TControlKind::Panel:
+            return std::make_unique<TPanel>(form, desc);
+        case TControlKind::UpDown:
+            return std::make_unique<TUpDown>(form, desc);
+        case TControlKind::PaintBox:
+            return std::make_unique<TPaintBox>(form, desc);
+        case TControlKind::Image:
+            return std::make_unique<TImage>(form, desc);
+    }
+    throw EInvalidOperation("Unknown control kind");
+}
+
+}  // namespace
+
+void TForm::BuildControls(std::span<const TControlDesc> controls) {
+    // The kind of the last row on each parent: radio buttons that follow each
+    // other there form a group; every other row starts a group of its own.
+    std::unordered_map<int, TControlKind> lastKind;
+    int group = 0;
+    for (const TControlDesc& desc : controls) {
+        const std::string what =
+            std::string("Control ") + (desc.Name ? desc.Name : "") + " (" + std::to_string(desc.Id) + ")";
+        if (desc.Id < 100 || desc.Id > 0x7FFF) throw EInvalidOperation(what + ": id outside 100..32767");
+        if (ControlById(desc.Id)) throw EInvalidOperation(what + ": id given twice");
+        if (desc.Parent) {
+            TControl* host = ControlById(desc.Parent);
+            const bool onPages = dynamic_cast<TPageControl*>(host) != nullptr;
+            if (!host || !host->IsContainer() || onPages != (desc.Kind == TControlKind::TabSheet))
+                throw EInvalidOperation(what + ": no page or panel " + std::to_string(desc.Parent) +
+                                        " before it");
+        } else if (desc.Kind == TControlKind::TabSheet) {
+            throw EInvalidOperation(what + ": a page needs its page control");
+        }
+        owned_.push_back(MakeControl(*this, desc));
+        TControl& control = *owned_.back();
+        auto last = lastKind.find(desc.Parent);
+        const bool radio = desc.Kind == TControlKind::RadioButton;
+        const bool continues =
+            radio && !desc.NewGroup && last != lastKind.end() && last->second == TControlKind::RadioButton;
+        if (!continues) {
+            SetWindowLongW(control.Handle(), GWL_STYLE,
+                           GetWindowLongW(control.Handle(), GWL_STYLE) | WS_GROUP);
+            if (radio) ++group;
+        }
+        if (radio) static_cast<TRadioButton&>(control).JoinGroup(group);
+        lastKind[desc.Parent] = desc.Kind;
+    }
+    for (auto& control : owned_) control->Loaded();
 }
 
 bool TForm::HandleCommand(WPARAM wParam, LPARAM lParam) {
@@ -142,8 +335,11 @@ bool TForm::HandleCommand(WPARAM wParam, LPARAM lParam) {
     if (lParam == 0 && (code == 0 || code == 1) && id != IDOK && id != IDCANCEL)
         return TMenuItem::DispatchCommand(id);
     if (id == IDCANCEL) {
-        // Esc in a dialog: its cancel button, else closing it.
-        if (TControl* button = CancelButton()) return button->HandleCommand(BN_CLICKED);
+        // Esc in a dialog: its cancel button while that can be pressed, else closing it.
+        if (TControl* button = CancelButton()) {
+            if (button->Enabled() && button->Visible()) button->HandleCommand(BN_CLICKED);
+            return true;
+        }
         if (dialog_) Close();
         return true;
     }
@@ -153,12 +349,11 @@ bool TForm::HandleCommand(WPARAM wParam, LPARAM lParam) {
     return false;
 }
 
-HBRUSH TForm::ControlColor(HDC dc, HWND wnd) {
+HBRUSH TForm::ControlColor(UINT msg, HDC dc, HWND wnd) {
+    // A combo box's edit and list speak for their combo box.
     TControl* control = FindControl(wnd);
-    if (!control || control->FontColor() == clWindowText) return nullptr;
-    SetTextColor(dc, ColorToRGB(control->FontColor()));
-    SetBkMode(dc, TRANSPARENT);
-    return GetSysColorBrush(COLOR_BTNFACE);
+    if (!control && wnd && GetParent(wnd) != handle_) control = FindControl(GetParent(wnd));
+    return control ? control->CtlColor(msg, dc) : nullptr;
 }
 
 std::string TForm::Caption() const {
@@ -320,17 +515,53 @@ TControl* TForm::CancelButton() const {
     return nullptr;
 }
 
+TControl* TForm::ControlById(int id) const {
+    for (TControl* control : controls_)
+        if (control->Id() == id) return control;
+    return nullptr;
+}
+
+int TForm::FreeControlId() const {
+    // Between IDOK/IDCANCEL and the menu commands (from 0x8000).
+    for (int id = 100; id < 0x8000; ++id)
+        if (!ControlById(id)) return id;
+    throw EInvalidOperation("No control id left");
+}
+
 // Controls
 
-TControl::TControl(TForm& parent, const wchar_t* windowClass, DWORD style, DWORD exStyle) : parent_(parent) {
-    // Control ids lie between IDOK/IDCANCEL and the menu commands (from 0x8000).
-    static int nextId = 100;
-    id_ = nextId < 0x7FFF ? ++nextId : (nextId = 101);
-    handle_ = CreateWindowExW(exStyle, windowClass, L"", WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0,
-                              parent.Handle(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(id_)),
-                              GetModuleHandleW(nullptr), nullptr);
-    if (!handle_) throw EWin32Error("CreateWindowEx", GetLastError());
+TControl::TControl(TForm& parent, const wchar_t* windowClass, DWORD style, DWORD exStyle)
+    : parent_(parent), id_(parent.FreeControlId()) {
+    Create(parent.Handle(), windowClass, WS_VISIBLE | style, exStyle, {}, {});
     SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(parent.FontHandle()), FALSE);
+}
+
+TControl::TControl(TForm& parent, const TControlDesc& desc, const wchar_t* windowClass, DWORD style,
+                   DWORD exStyle)
+    : parent_(parent), id_(desc.Id), name_(desc.Name ? desc.Name : "") {
+    HWND window = desc.Parent ? parent.ControlById(desc.Parent)->Handle() : parent.Handle();
+    style |= (desc.Hidden ? 0 : WS_VISIBLE) | (desc.Disabled ? WS_DISABLED : 0);
+    const bool hasText = desc.Kind != TControlKind::ComboBox && desc.Kind != TControlKind::ListBox;
+    Create(window, windowClass, style, exStyle, hasText && desc.Caption ? DosLines(desc.Caption) : "",
+           desc.Bounds);
+    if (desc.FontStyle || desc.FontHeight || desc.FontColor != clDefault) {
+        TFont font = parent.Font();
+        font.Style = desc.FontStyle;
+        if (desc.FontColor != clDefault) font.Color = desc.FontColor;
+        SetFont(font, desc.FontHeight);
+    } else {
+        SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(parent.FontHandle()), FALSE);
+    }
+    if (desc.Color != clDefault) SetColor(desc.Color);
+}
+
+void TControl::Create(HWND parentWindow, const wchar_t* windowClass, DWORD style, DWORD exStyle,
+                      const std::string& caption, const TBounds& bounds) {
+    handle_ = CreateWindowExW(exStyle, windowClass, Widen(caption).c_str(), WS_CHILD | style, bounds.Left,
+                              bounds.Top, bounds.Width, bounds.Height, parentWindow,
+                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(id_)), GetModuleHandleW(nullptr),
+                              nullptr);
+    if (!handle_) throw EWin32Error("CreateWindowEx", GetLastError());
     parent_.AddControl(this);
 }
 
@@ -343,11 +574,19 @@ void TControl::SetBounds(int left, int top, int width, int height) {
     SetWindowPos(handle_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+TBounds TControl::Bounds() const {
+    RECT rect;
+    GetWindowRect(handle_, &rect);
+    MapWindowPoints(nullptr, GetParent(handle_), reinterpret_cast<POINT*>(&rect), 2);
+    return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+}
+
 std::string TControl::Caption() const {
     return WindowText(handle_);
 }
 
 void TControl::SetCaption(const std::string& text) {
+    TForm::TCodeChange change(parent_);
     SetWindowTextW(handle_, Widen(text).c_str());
 }
 
@@ -355,6 +594,28 @@ void TControl::SetFont(const TFont& font, int height) {
     font_ = MakeFont(font, height);
     fontColor_ = font.Color;
     SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), TRUE);
+}
+
+void TControl::SetColor(TColor color) {
+    color_ = color;
+    brush_.reset(color == clDefault ? nullptr : CreateSolidBrush(ColorToRGB(color)));
+    InvalidateRect(handle_, nullptr, TRUE);
+}
+
+HBRUSH TControl::CtlColor(UINT msg, HDC dc) {
+    const bool ownText = fontColor_ != clWindowText && fontColor_ != clDefault;
+    if (!ownText && color_ == clDefault) return nullptr;
+    if (ownText) SetTextColor(dc, ColorToRGB(fontColor_));
+    if (color_ != clDefault) {
+        SetBkColor(dc, ColorToRGB(color_));
+        return brush_.get();
+    }
+    if (msg == WM_CTLCOLOREDIT || msg == WM_CTLCOLORLISTBOX) {
+        SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+        return GetSysColorBrush(COLOR_WINDOW);
+    }
+    SetBkMode(dc, TRANSPARENT);
+    return GetSysColorBrush(COLOR_BTNFACE);
 }
 
 bool TControl::Enabled() const {
@@ -383,6 +644,35 @@ bool TControl::HandleCommand(WORD) {
 }
 bool TControl::HandleNotify(NMHDR*, LRESULT&) {
     return false;
+}
+
+bool ForwardToForm(HWND container, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    switch (msg) {
+        case WM_COMMAND:
+        case WM_NOTIFY:
+        case WM_CTLCOLORSTATIC:
+        case WM_CTLCOLORBTN:
+        case WM_CTLCOLOREDIT:
+        case WM_CTLCOLORLISTBOX:
+        case WM_DRAWITEM:
+        case WM_MEASUREITEM:
+        case WM_VSCROLL:
+        case WM_HSCROLL:
+        case WM_NEXTDLGCTL:
+            result = SendMessageW(GetAncestor(container, GA_ROOT), msg, wParam, lParam);
+            return true;
+    }
+    return false;
+}
+
+std::string DosLines(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out += '\r';
+        out += text[i];
+    }
+    return out;
 }
 
 }  // namespace kalvort

@@ -3,16 +3,30 @@
 // by the hidden application window. A form's window class is named by the
 // form (the main window's is "TKalvortMain"); its messages go to the virtual
 // WndProc, which derived forms extend with the messages they handle.
+//
+// A form builds its controls from a description (FormDesc.h) and finds them
+// by their fixed ids. Their notifications come back to the control that sent
+// them, also from controls on pages and panels. Events follow the component
+// library: a control's user events (an edit's or combo box's OnChange, a list
+// box's OnClick, a page control's OnChange) fire for what the user does and
+// never for a change made in code; a check box's OnClick fires for every
+// change of its state, by the user or in code, and a radio button's when it
+// becomes checked. A dialog form (bsDialog) takes Tab in the rows' order,
+// Enter, Esc, arrows and mnemonics; a label's mnemonic focuses the next
+// control that takes the focus.
 
 #include <windows.h>
 
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "core/Exceptions.h"
 #include "core/Graphics.h"
+#include "ui/FormDesc.h"
 #include "ui/Handles.h"
 
 namespace kalvort {
@@ -46,6 +60,8 @@ struct TFormParams {
     bool MaximizeBox = true;
     TPosition Position = TPosition::poDefault;
     TFont Font;
+    // Built in this order when the window is made.
+    std::span<const TControlDesc> Controls;
 };
 
 class TForm {
@@ -87,7 +103,7 @@ public:
     int ShowModal();
     int ModalResult = mrNone;
     bool Modal() const { return modal_; }
-    // Dialog forms get Tab, Enter and Esc handling.
+    // Dialog forms take Tab, Enter, Esc, the arrows and mnemonics.
     bool IsDialog() const { return dialog_; }
 
     void SetMenu(TMainMenu* menu);
@@ -99,6 +115,38 @@ public:
     TControl* FindControl(HWND wnd) const;
     TControl* DefaultButton() const;
     TControl* CancelButton() const;
+    // Every control, in the order they were made.
+    const std::vector<TControl*>& Controls() const { return controls_; }
+    // A control by its id, or null.
+    TControl* ControlById(int id) const;
+    // A control of the description by its id; raises when there is none of that class.
+    template <class T>
+    T& Control(int id) const {
+        if (auto* control = dynamic_cast<T*>(ControlById(id))) return *control;
+        throw EInvalidOperation("No control " + std::to_string(id) + " of that kind");
+    }
+    // An id no control of this form has: for controls made without a description.
+    int FreeControlId() const;
+
+    // While one lives, changes the controls get are the program's, not the
+    // user's: their user events stay silent.
+    class TCodeChange {
+    public:
+        explicit TCodeChange(TForm& form) : form_(form) { ++form_.codeChanges_; }
+        ~TCodeChange() { --form_.codeChanges_; }
+        TCodeChange(const TCodeChange&) = delete;
+        TCodeChange& operator=(const TCodeChange&) = delete;
+
+    private:
+        TForm& form_;
+    };
+    bool ChangingByCode() const { return codeChanges_ > 0; }
+
+    // The focus to the next (or previous) control after From that takes it, in
+    // the description's order; as the Tab key does.
+    void SelectNext(HWND from, bool backward);
+    // Keys of a dialog form, before the dialog manager sees them; true when handled.
+    bool DialogKey(const MSG& msg);
 
     std::function<void()> OnShow;
     std::function<void(bool& canClose)> OnCloseQuery;
@@ -112,12 +160,21 @@ protected:
 private:
     static LRESULT CALLBACK StaticWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
     bool HandleCommand(WPARAM wParam, LPARAM lParam);
-    HBRUSH ControlColor(HDC dc, HWND control);
+    HBRUSH ControlColor(UINT msg, HDC dc, HWND control);
+    void BuildControls(std::span<const TControlDesc> controls);
+    bool TakesFocus(HWND wnd) const;
+    void FocusControl(HWND wnd);
+    void RestoreFocus();
 
     HWND handle_ = nullptr;
     TFont font_;
     UniqueFont fontHandle_;
     std::vector<TControl*> controls_;
+    // The controls built from the description, in their order.
+    std::vector<std::unique_ptr<TControl>> owned_;
+    int codeChanges_ = 0;
+    // A dialog's focused control while another window is active.
+    HWND lastFocus_ = nullptr;
     TMainMenu* menu_ = nullptr;
     bool dialog_ = false;
     bool modal_ = false;
@@ -127,39 +184,77 @@ private:
 // A child window of a form.
 class TControl {
 public:
+    // A control made in code, straight on the form, with a free id.
     TControl(TForm& parent, const wchar_t* windowClass, DWORD style, DWORD exStyle = 0);
+    // A control of the form's description: on its page or panel, with its
+    // id, name, bounds, caption, state and font.
+    TControl(TForm& parent, const TControlDesc& desc, const wchar_t* windowClass, DWORD style,
+             DWORD exStyle = 0);
     virtual ~TControl();
     TControl(const TControl&) = delete;
     TControl& operator=(const TControl&) = delete;
 
     HWND Handle() const { return handle_; }
     int Id() const { return id_; }
+    const std::string& Name() const { return name_; }
     TForm& Parent() const { return parent_; }
+    // The window it sits in: the form, a page or a panel.
+    HWND ParentWindow() const { return GetParent(handle_); }
 
     void SetBounds(int left, int top, int width, int height);
+    // In the parent window's client area.
+    TBounds Bounds() const;
     std::string Caption() const;
     void SetCaption(const std::string& text);
     // A font of the control's own; without one it uses the form's.
     void SetFont(const TFont& font, int height = 0);
     void SetFontColor(TColor color) { fontColor_ = color; }
     TColor FontColor() const { return fontColor_; }
+    // The background; clDefault: the system's.
+    TColor Color() const { return color_; }
+    void SetColor(TColor color);
     bool Enabled() const;
     void SetEnabled(bool enabled);
     bool Visible() const;
     void SetVisible(bool visible);
     void SetFocus();
     void SetTabStop(bool tabStop);
+    bool Focused() const { return GetFocus() == handle_; }
 
     // WM_COMMAND and WM_NOTIFY of the control, sent back to it by the form.
     virtual bool HandleCommand(WORD code);
     virtual bool HandleNotify(NMHDR* header, LRESULT& result);
+    // WM_CTLCOLOR* of the control: the brush to paint with, or null for the system's.
+    virtual HBRUSH CtlColor(UINT msg, HDC dc);
+    // Once every control of the description exists.
+    virtual void Loaded() {}
+    // Pages and panels hold controls of their own.
+    virtual bool IsContainer() const { return false; }
+
+protected:
+    // A change of the control made by the program (see TForm::TCodeChange).
+    bool ByCode() const { return parent_.ChangingByCode(); }
 
 private:
+    void Create(HWND parentWindow, const wchar_t* windowClass, DWORD style, DWORD exStyle,
+                const std::string& caption, const TBounds& bounds);
+
     TForm& parent_;
     HWND handle_ = nullptr;
     int id_;
+    std::string name_;
     UniqueFont font_;
     TColor fontColor_ = clWindowText;
+    TColor color_ = clDefault;
+    UniqueBrush brush_;
 };
+
+// For pages and panels: the notifications of the controls they hold go on to
+// the form, which hands them back to the control that sent them. True when
+// Msg is one of them; Result is the form's answer.
+bool ForwardToForm(HWND container, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
+
+// Turns the description's "\n" into the "\r\n" of the edit controls.
+std::string DosLines(const std::string& text);
 
 }  // namespace kalvort

@@ -49,6 +49,7 @@ TMenuItem::TMenuItem(std::string caption, TAction* action)
     : Caption(std::move(caption)), Action(action), command_(AllocateCommand(this)) {}
 
 TMenuItem::~TMenuItem() {
+    if (linked_) linked_->RemoveClient(this);
     if (command_) Commands().erase(command_);
 }
 
@@ -72,13 +73,52 @@ void TMenuItem::Click() {
 }
 
 const std::string& TMenuItem::ShownCaption() const {
-    return Action ? Action->Caption : Caption;
+    return Action ? Action->Caption.Value() : Caption;
 }
 
 UINT TMenuItem::ShownState() const {
-    bool enabled = Action ? Action->Enabled : Enabled;
-    bool checked = Action ? Action->Checked : Checked;
+    bool enabled = Action ? Action->Enabled.Value() : Enabled;
+    bool checked = Action ? Action->Checked.Value() : Checked;
     return (enabled ? MFS_ENABLED : MFS_DISABLED) | (checked ? MFS_CHECKED : 0) | (Default ? MFS_DEFAULT : 0);
+}
+
+void TMenuItem::ShowRow(HMENU menu, UINT item, bool byPosition) const {
+    MENUITEMINFOW info{};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_STATE;
+    info.fState = ShownState();
+    std::wstring text = Widen(ShownCaption());
+    if (!OnMeasureItem) {
+        info.fMask |= MIIM_STRING;
+        info.dwTypeData = text.data();
+    }
+    SetMenuItemInfoW(menu, item, byPosition ? TRUE : FALSE, &info);
+}
+
+void TMenuItem::Link() {
+    if (linked_ == Action) return;
+    if (linked_) linked_->RemoveClient(this);
+    linked_ = Action;
+    if (linked_) linked_->AddClient(this);
+}
+
+namespace {
+BOOL CALLBACK RedrawMenuBar(HWND wnd, LPARAM menu) {
+    if (GetMenu(wnd) == reinterpret_cast<HMENU>(menu)) DrawMenuBar(wnd);
+    return TRUE;
+}
+}  // namespace
+
+void TMenuItem::ActionChanged(TAction&) {
+    if (!shownIn_ || !IsMenu(shownIn_) || IsSeparator()) return;
+    ShowRow(shownIn_, command_, false);
+    // A row of a menu bar shows only once the bar is drawn again.
+    EnumThreadWindows(GetCurrentThreadId(), RedrawMenuBar, reinterpret_cast<LPARAM>(shownIn_));
+}
+
+void TMenuItem::ActionFreed(TAction& action) {
+    if (linked_ == &action) linked_ = nullptr;
+    if (Action == &action) Action = nullptr;
 }
 
 void TMenuItem::BuildInto(HMENU menu) const {
@@ -101,6 +141,8 @@ void TMenuItem::BuildInto(HMENU menu) const {
             info.wID = item->command_;
             info.dwTypeData = text.data();
             info.fState = item->ShownState();
+            item->shownIn_ = menu;
+            item->Link();
             if (item->Count() > 0) {
                 HMENU sub = CreatePopupMenu();
                 item->BuildInto(sub);
@@ -130,16 +172,7 @@ void TMenuItem::UpdateMenu(HMENU menu) {
     for (int i = 0; i < count; ++i) {
         TMenuItem* item = ItemOf(menu, static_cast<UINT>(i));
         if (!item || item->IsSeparator()) continue;
-        MENUITEMINFOW info{};
-        info.cbSize = sizeof info;
-        info.fMask = MIIM_STATE;
-        info.fState = item->ShownState();
-        std::wstring text = Widen(item->ShownCaption());
-        if (!item->OnMeasureItem) {
-            info.fMask |= MIIM_STRING;
-            info.dwTypeData = text.data();
-        }
-        SetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &info);
+        item->ShowRow(menu, static_cast<UINT>(i), true);
     }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Menus: a tree of items, each of which may execute an action, turned into
 // Win32 menus. Commands reach the item through its command id, whatever
-// window the system sends them to.
+// window the system sends them to. A row of an item with an action shows a
+// change of the action at once.
 
 #include <windows.h>
 
@@ -10,13 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "ui/Actions.h"
 #include "ui/Handles.h"
 
 namespace kalvort {
 
-class TAction;
-
-class TMenuItem {
+class TMenuItem : private IActionClient {
 public:
     explicit TMenuItem(std::string caption = {}, TAction* action = nullptr);
     ~TMenuItem();
@@ -69,9 +69,18 @@ private:
     const std::string& ShownCaption() const;
     // MFS_ENABLED or MFS_DISABLED, MFS_CHECKED, MFS_DEFAULT.
     UINT ShownState() const;
+    // The row in Menu takes the item's caption and state.
+    void ShowRow(HMENU menu, UINT item, bool byPosition) const;
+    // Hears of the changes of Action from now on.
+    void Link();
+    void ActionChanged(TAction& action) override;
+    void ActionFreed(TAction& action) override;
 
     std::vector<std::unique_ptr<TMenuItem>> items_;
     UINT command_;
+    // The menu the item's row was built into last, and the action it hears from.
+    HMENU shownIn_ = nullptr;
+    TAction* linked_ = nullptr;
 };
 
 // The menu bar of a form.

@@ -1,6 +1,7 @@
 // Start-up, the single instance, the hand-over to a running instance and
 // shut-down, seen from outside.
 
+#include "common/ControlIds.h"
 #include "e2e/DataFiles.h"
 #include "e2e/Fixture.h"
 
@@ -181,9 +182,12 @@ TEST_F(StartUp, VersionBoxShowsTheProgramsVersion) {
     }
     EXPECT_NE(texts.find(L"|カルボト for Windows|"), std::wstring::npos) << texts;
     EXPECT_NE(texts.find(L"|" KALVORT_VERSION_TEXT L"|"), std::wstring::npos) << texts;
+    wchar_t version[64] = {};
+    GetWindowTextW(GetDlgItem(box, ids::AboutForm::VersionLabel), version, 64);
+    EXPECT_STREQ(version, KALVORT_VERSION_TEXT) << "found by its id";
     EXPECT_FALSE(IsWindowEnabled(kalvort->MainWindow())) << "the box is modal";
 
-    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    PostMessageW(GetDlgItem(box, ids::AboutForm::Button1), BM_CLICK, 0, 0);
     EXPECT_TRUE(WaitFor([&] { return WindowsOfClass(L"TAboutForm").empty(); }));
     EXPECT_TRUE(IsWindowEnabled(kalvort->MainWindow()));
 }

@@ -3,12 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "ui/Actions.h"
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
 #include "ui/Forms.h"
+#include "ui/Handles.h"
 #include "ui/Menus.h"
 #include "ui/PumpUntil.h"
 #include "ui/StdCtrls.h"
@@ -95,6 +99,69 @@ TEST(Actions, AMenuCommandRunsItsActionOnlyWhileEnabled) {
         gone = other.Command();
     }
     EXPECT_FALSE(TMenuItem::DispatchCommand(gone)) << "a freed item's command does nothing";
+}
+
+// Hears an action as a tool button would.
+struct RecordingClient : IActionClient {
+    std::vector<std::string> heard;
+    void ActionChanged(TAction& action) override {
+        heard.push_back(action.Caption.Value() + (action.Enabled ? "" : " disabled") +
+                        (action.Checked ? " checked" : ""));
+    }
+    void ActionFreed(TAction&) override { heard.push_back("freed"); }
+};
+
+std::wstring RowText(HMENU menu, UINT command) {
+    wchar_t text[64] = {};
+    GetMenuStringW(menu, command, text, 64, MF_BYCOMMAND);
+    return text;
+}
+
+TEST(Actions, AChangeShowsAtOnceInEveryLinkedMenuRowAndTellsEveryClient) {
+    auto action = std::make_unique<TAction>();
+    action->Caption = "表示(&V)";
+    TForm form(Params("TActionsForm"));
+    TMainMenu bar;
+    TMenuItem& barRow = bar.Items.Add("", action.get());
+    TMenuItem& file = bar.Items.Add("ファイル(&F)");
+    TMenuItem& fileRow = file.Add("", action.get());
+    form.SetMenu(&bar);
+    TMenuItem popupItems;
+    TMenuItem& popupRow = popupItems.Add("", action.get());
+    UniqueMenu popup(CreatePopupMenu());
+    popupItems.BuildInto(popup.get());
+    RecordingClient client;
+    action->AddClient(&client);
+
+    HMENU shown[] = {GetMenu(form.Handle()), GetSubMenu(GetMenu(form.Handle()), 1), popup.get()};
+    const UINT rows[] = {barRow.Command(), fileRow.Command(), popupRow.Command()};
+
+    action->Enabled = false;
+    action->Checked = true;
+    action->Caption = "隠す(&H)";
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const UINT state = GetMenuState(shown[i], rows[i], MF_BYCOMMAND);
+        EXPECT_TRUE(state & MF_GRAYED);
+        EXPECT_TRUE(state & MF_CHECKED);
+        EXPECT_EQ(RowText(shown[i], rows[i]), L"隠す(&H)");
+    }
+    action->Enabled = false;  // no change: nothing to tell
+    action->Enabled = true;
+    EXPECT_FALSE(GetMenuState(shown[2], rows[2], MF_BYCOMMAND) & MF_GRAYED);
+    EXPECT_EQ(client.heard, (std::vector<std::string>{"表示(&V) disabled", "表示(&V) disabled checked",
+                                                      "隠す(&H) disabled checked", "隠す(&H) checked"}));
+
+    // A destroyed menu is passed by; a freed action leaves its rows with none.
+    popup.reset();
+    action->Caption = "後で";
+    action->RemoveClient(&client);
+    action->AddClient(&client);
+    client.heard.clear();
+    action.reset();
+    EXPECT_EQ(client.heard, std::vector<std::string>{"freed"});
+    EXPECT_EQ(fileRow.Action, nullptr);
+    fileRow.Click();  // runs nothing
 }
 
 TEST(MessageDlg, EachKindHasItsCaptionAndIconAndEachSetItsButtons) {

@@ -1,0 +1,19 @@
+#pragma once
+// The fixed control ids of the programs' forms, one block per form. A form
+// builds its controls with these ids (its description, ui/FormDesc.h), and
+// the tests and any outside driver find a control by them (GetDlgItem on its
+// parent, or a search of the form's child windows). Ids are per form, from
+// 100 up to 0x7FFF; give a control a new id rather than reuse an old one.
+// Plain numbers only: the end-to-end tests include this without the layer.
+
+namespace kalvort::ids {
+
+// The version box "バージョン情報" (TAboutForm).
+namespace AboutForm {
+constexpr int Image1 = 100;
+constexpr int Label1 = 101;
+constexpr int VersionLabel = 102;
+constexpr int Button1 = 103;
+}  // namespace AboutForm
+
+}  // namespace kalvort::ids
