@@ -167,6 +167,12 @@ bool Launcher::WaitHidden(DWORD timeoutMs) const {
     return WaitFor([&] { return MainWindow() && !IsWindowVisible(MainWindow()); }, timeoutMs);
 }
 
+bool Launcher::WaitAnswering(DWORD timeoutMs) const {
+    DWORD_PTR result = 0;
+    return MainWindow() &&
+           SendMessageTimeoutW(MainWindow(), WM_NULL, 0, 0, SMTO_NORMAL, timeoutMs, &result) != 0;
+}
+
 bool Launcher::WaitShown(DWORD timeoutMs) const {
     return WaitFor([&] { return MainWindow() && IsWindowVisible(MainWindow()); }, timeoutMs);
 }

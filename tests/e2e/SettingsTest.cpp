@@ -233,7 +233,7 @@ TEST_F(Settings, StrayValuesKeepTheirDefaultsAndRaiseNoErrorBox) {
 
     ASSERT_TRUE(kalvort->Start());
     ASSERT_TRUE(kalvort->WaitHidden());
-    Sleep(300);
+    ASSERT_TRUE(kalvort->WaitAnswering());
     EXPECT_TRUE(kalvort->Dialogs().empty()) << "no error box";
     ASSERT_TRUE(kalvort->Exit());
     EXPECT_EQ(kalvort->ExitCode(), 0u);

@@ -65,7 +65,8 @@ TEST_P(OddCommandLines, RaiseNoErrorAndLoseNothing) {
 
     // A first start with them keeps its window shown.
     ASSERT_TRUE(kalvort->Start(arguments));
-    Sleep(600);
+    // Past the first showing, which takes the arguments.
+    ASSERT_TRUE(kalvort->WaitAnswering());
     EXPECT_TRUE(kalvort->Running());
     EXPECT_TRUE(kalvort->Dialogs().empty()) << "no error box";
     EXPECT_TRUE(IsWindowVisible(kalvort->MainWindow()));
@@ -75,7 +76,7 @@ TEST_P(OddCommandLines, RaiseNoErrorAndLoseNothing) {
     ASSERT_TRUE(kalvort->WaitHidden());
     EXPECT_EQ(kalvort->StartAgain(arguments), 0);
     EXPECT_TRUE(kalvort->WaitShown());
-    Sleep(300);
+    ASSERT_TRUE(kalvort->WaitAnswering());
     EXPECT_TRUE(kalvort->Dialogs().empty()) << "no error box";
 
     ASSERT_TRUE(kalvort->Exit());
@@ -161,8 +162,11 @@ TEST_F(StartUp, QueryBeforeLogoffSavesAndAgreesWithoutClosing) {
     ASSERT_TRUE(answer);
     EXPECT_NE(*answer, 0) << "logoff may go on";
     EXPECT_EQ(RegistryValueNames(kFilterKey), (std::vector<std::wstring>{L"Filter0", L"Filter1"}));
-    Sleep(300);
+    // Whatever the query posted is handled before a hand-over posted after it.
+    PostMessageW(kalvort->MainWindow(), RegisterWindowMessageW(L"Moxen Kalvort Active"), 0, 0);
+    EXPECT_TRUE(kalvort->WaitShown());
     EXPECT_TRUE(kalvort->Running()) << "the window is not closed by the query";
+    EXPECT_TRUE(kalvort->Dialogs().empty());
 }
 
 TEST_F(StartUp, VersionBoxShowsTheProgramsVersion) {
