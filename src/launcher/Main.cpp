@@ -4,6 +4,7 @@
 
 #include "core/StartUp.h"
 #include "core/Text.h"
+#include "core/Watch.h"
 #include "launcher/About.h"
 #include "launcher/PSAPIInit.h"
 #include "ui/Application.h"
@@ -96,8 +97,8 @@ TKalvortMain::TKalvortMain(std::vector<std::string> arguments)
                                       "Moxen Software Siteへ行く", -1, [this] { GoWebSiteActionExecute(); })),
       SaveService(ActionList1.Add("SaveService", "データファイルの保存(&S)", "データファイルの保存", 3,
                                   [this] { SaveServiceExecute(); })),
-      LoadService(ActionList1.Add("LoadService", "データファイルの読み込み(&R)", "データファイルの読み込み", 4,
-                                  [this] { LoadServiceExecute(); })),
+      LoadService(ActionList1.Add("LoadService", "データファイルの読み込み(&R)", "データファイルの読み込み",
+                                  4, [this] { LoadServiceExecute(); })),
       GetEmptyIcon(
           ActionList1.Add("GetEmptyIcon", "ランチャアイコン取得", "", -1, [this] { GetEmptyIconExecute(); })),
       arguments_(std::move(arguments)) {
@@ -197,8 +198,12 @@ void TKalvortMain::FormShow() {
 }
 
 void TKalvortMain::AddLauncherFromPath(const std::string& path) {
-    // Launchers are made from paths once the launcher property form exists.
-    (void)path;
+    // The path as the launcher and the data file will keep it: one that
+    // names nothing, or that the data file cannot keep, makes no launcher.
+    const std::optional<std::string> stored = LauncherPathFromArgument(WatchSystem(), path);
+    if (!stored) return;
+    // The launcher of *stored is made here once the launcher property form
+    // exists (it fills the new launcher from the path).
 }
 
 void TKalvortMain::FormCloseQuery(bool& canClose) {

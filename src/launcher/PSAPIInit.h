@@ -42,6 +42,9 @@ public:
     std::string FindFileName(const std::string& path) override;
     TDriveType DriveType(const std::string& root) override;
     std::string UpperCase(const std::string& text) override;
+    std::string ShortPathName(const std::string& path) override;
+    // The system's ANSI code page, as the data file is written in.
+    const ITextCodec& Codec() override;
 };
 
 TWin32WatchSystem& WatchSystem();

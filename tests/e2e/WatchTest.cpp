@@ -4,6 +4,10 @@
 // and move it to the top; a program named SETUP.EXE is left alone; a broken
 // "PSAPI.DLL" beside the program is reported.
 
+#include <windows.h>
+// After windows.h, whose types it uses.
+#include <psapi.h>
+
 #include <cwctype>
 #include <functional>
 #include <optional>
@@ -141,6 +145,53 @@ std::optional<Node> ReadTree(const std::wstring& file) {
     }
 }
 
+// Every launcher of the tree, at any depth, whose file Holds.
+template <class F>
+int CountLaunchers(const Node& group, F holds) {
+    int count = 0;
+    for (const Node& child : group.children) {
+        if (child.tag.starts_with(L"[LAUNCHER") && holds(child.file)) ++count;
+        count += CountLaunchers(child, holds);
+    }
+    return count;
+}
+
+std::wstring ShortForm(const std::wstring& path) {
+    wchar_t buffer[4 * MAX_PATH];
+    DWORD n = GetShortPathNameW(path.c_str(), buffer, 4 * MAX_PATH);
+    return n > 0 && n < 4 * MAX_PATH ? std::wstring(buffer, n) : std::wstring();
+}
+
+// The Japanese code page holds Text exactly.
+bool InCodePage(const std::wstring& text) {
+    BOOL lost = FALSE;
+    WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, text.c_str(), -1, nullptr, 0, nullptr, &lost);
+    return !lost;
+}
+
+// A process of the program at Path runs (whichever form of the path it was
+// started by); its handle, or null.
+HANDLE FindProcessOf(const std::wstring& path) {
+    const std::wstring wanted = StoredPath(path);
+    DWORD ids[4096], bytes = 0;
+    if (!EnumProcesses(ids, sizeof ids, &bytes)) return nullptr;
+    for (DWORD i = 0; i < bytes / sizeof(DWORD); ++i) {
+        HANDLE process =
+            OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE | SYNCHRONIZE, FALSE, ids[i]);
+        if (!process) continue;
+        wchar_t image[4 * MAX_PATH];
+        DWORD size = 4 * MAX_PATH;
+        if (QueryFullProcessImageNameW(process, 0, image, &size) &&
+            WaitForSingleObject(process, 0) == WAIT_TIMEOUT) {
+            const std::wstring found = StoredPath(std::wstring(image, size));
+            if (CompareStringOrdinal(found.c_str(), -1, wanted.c_str(), -1, TRUE) == CSTR_EQUAL)
+                return process;
+        }
+        CloseHandle(process);
+    }
+    return nullptr;
+}
+
 class Watch : public LauncherTest {
 protected:
     void SetUp() override {
@@ -235,6 +286,64 @@ TEST_F(Watch, AProgramNamedSetupIsNotAdded) {
     auto tree = ReadTree(dataFile_);
     ASSERT_TRUE(tree);
     EXPECT_FALSE(tree->AnyFileEndsWith(L"\\SETUP.EXE"));
+}
+
+// A program in a folder whose name the Japanese code page cannot hold: the
+// data file keeps the short form of its path, so every start finds its one
+// launcher again, and that launcher starts it.
+TEST_F(Watch, AProgramOutsideTheCodePageKeepsOneLauncherAcrossRestartsAndItStartsIt) {
+    ASSERT_FALSE(InCodePage(L"José")) << "é must be outside code page 932";
+    ASSERT_TRUE(CreateDirectoryW((*folder / L"José").c_str(), nullptr));
+    Program target(*folder, L"José\\Target.exe");
+    const std::wstring stored = ShortForm(StoredPath(target.Path()));
+    ASSERT_FALSE(stored.empty()) << "the volume gives short names";
+    ASSERT_TRUE(InCodePage(stored)) << testing::PrintToString(stored);
+    auto isTarget = [](const std::wstring& file) { return file.ends_with(L"\\Target.exe"); };
+
+    ASSERT_TRUE(kalvort->Start());
+    ASSERT_TRUE(kalvort->WaitHidden());
+    ASSERT_TRUE(target.Start());
+    auto tree = WaitForTree([&](const Node& root) { return root.Launcher(stored) != nullptr; });
+    ASSERT_TRUE(tree && tree->Launcher(stored)) << "no launcher of " << testing::PrintToString(stored);
+    EXPECT_EQ(tree->Launcher(stored)->caption, L"Target");
+
+    for (int start = 0; start < 3; ++start) {
+        SCOPED_TRACE("restart " + std::to_string(start + 1));
+        ASSERT_TRUE(kalvort->Exit());
+        ASSERT_TRUE(kalvort->Start());
+        ASSERT_TRUE(kalvort->WaitHidden());
+        Program witness(*folder, L"Witness" + std::to_wstring(start) + L".exe");
+        ASSERT_TRUE(Witness(witness)) << "a scan since the start";
+        tree = ReadTree(dataFile_);
+        ASSERT_TRUE(tree);
+        EXPECT_EQ(CountLaunchers(*tree, isTarget), 1);
+        EXPECT_TRUE(tree->Launcher(stored));
+    }
+
+    // Its launcher is the first row of the launcher menu; the witnesses'
+    // follow it.
+    target.Stop();
+    ASSERT_EQ(FindProcessOf(target.Path()), nullptr);
+    HWND notify = FindWindowExW(kalvort->MainWindow(), nullptr, L"TNotifyWindow", nullptr);
+    ASSERT_TRUE(notify);
+    PostMessageW(notify, WM_USER + 0x66, 1, WM_LBUTTONDOWN);
+    HWND menu = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        auto menus = kalvort->Menus();
+        menu = menus.empty() ? nullptr : menus.front();
+        return menu != nullptr;
+    }));
+    PostMessageW(menu, WM_KEYDOWN, VK_DOWN, 0);
+    PostMessageW(menu, WM_KEYDOWN, VK_RETURN, 0);
+    HANDLE started = nullptr;
+    EXPECT_TRUE(WaitFor([&] { return (started = FindProcessOf(target.Path())) != nullptr; }, 10000))
+        << "the launcher did not start its program";
+    if (started) {
+        TerminateProcess(started, 0);
+        WaitForSingleObject(started, 5000);
+        CloseHandle(started);
+    }
+    EXPECT_TRUE(kalvort->Dialogs().empty());
 }
 
 // Wine takes its own psapi.dll for any file of that name unless told to
