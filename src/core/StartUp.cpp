@@ -1,6 +1,7 @@
 #include "core/StartUp.h"
 
 #include "core/Text.h"
+#include "core/Watch.h"
 
 namespace kalvort {
 
@@ -44,6 +45,10 @@ std::vector<std::string> ProgramArguments(std::string_view commandLine) {
         if (!argument.empty()) arguments.push_back(std::move(argument));
     }
     return arguments;
+}
+
+bool IsHandedOverPath(std::string_view text) {
+    return IsAbsolutePath(text);
 }
 
 std::string DefaultDataFileName(const std::string& programFolder, std::string_view userName) {

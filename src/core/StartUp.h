@@ -18,6 +18,11 @@ std::vector<std::string> SplitCommandLine(std::string_view commandLine);
 // break; empty ones are dropped (they name nothing).
 std::vector<std::string> ProgramArguments(std::string_view commandLine);
 
+// The text of a hand-over atom that a second start of ours sent: it sends
+// every argument as an absolute path ("X:\..." or "\\..."). Any other
+// atom is not ours to read or delete.
+bool IsHandedOverPath(std::string_view text);
+
 // The data file's default: the user's name with ".dat" in the program's
 // folder (which ends with a backslash), or "Default.dat" when there is no
 // usable name.

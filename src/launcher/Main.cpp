@@ -290,14 +290,17 @@ void TKalvortMain::WMEndSession(bool ending) {
 }
 
 void TKalvortMain::ReceiveActiveMessage(WPARAM wParam) {
-    // Only string atoms carry paths; anything else only shows the window.
+    // Only string atoms carry paths, and only an absolute path is what a
+    // second start of ours sends: the atom of a window class or a registered
+    // message is not ours to delete. Anything else only shows the window.
     if (wParam >= MAXINTATOM && wParam <= 0xFFFF) {
         auto atom = static_cast<ATOM>(wParam);
         wchar_t name[256] = {};
         UINT length = GlobalGetAtomNameW(atom, name, 256);
-        if (length > 0) {
+        const std::string text = Narrow(std::wstring_view(name, length));
+        if (length > 0 && IsHandedOverPath(text)) {
             GlobalDeleteAtom(atom);
-            AddLauncherFromPath(FirstLine(Narrow(std::wstring_view(name, length))));
+            AddLauncherFromPath(FirstLine(text));
         }
     }
     KalvortProperty.Execute();

@@ -43,6 +43,25 @@ TEST(ProgramArguments, DropsTheProgramAndCutsEachArgumentAtItsFirstLineBreak) {
     EXPECT_EQ(ProgramArguments("k.exe \"\nx\" y"), std::vector<std::string>{"y"});
 }
 
+TEST(IsHandedOverPath, TakesOnlyTheAbsolutePathsASecondStartSends) {
+    const std::pair<const char*, bool> cases[] = {
+        {"C:\\書類\\一つ目.txt", true},
+        {"c:\\", true},
+        {"\\\\server\\share\\x.exe", true},
+        {"\\\\server", true},
+        // Atoms of others: a window class, a registered message, anything.
+        {"TKalvortMain", false},
+        {"Moxen Kalvort Active", false},
+        {"hello", false},
+        {"", false},
+        {"C:relative.txt", false},
+        {"\\rooted\\only", false},
+        {"1:\\x", false},
+        {"C:/forward", false},
+    };
+    for (const auto& [text, expected] : cases) EXPECT_EQ(IsHandedOverPath(text), expected) << text;
+}
+
 TEST(DefaultDataFileName, UsesTheUserNameOrDefault) {
     struct Case {
         const char* user;

@@ -43,6 +43,35 @@ TEST_F(StartUp, SecondStartHandsItsPathsOverAsAtomsAndEndsAtOnce) {
     EXPECT_TRUE(kalvort->Dialogs().empty());
 }
 
+// Under Wine registered messages and window classes share the table of
+// global atoms with the hand-over: a stray message naming any other atom
+// must not delete it.
+TEST_F(StartUp, AHandOverMessageNamingAnAtomThatIsNoPathLeavesTheAtomAlone) {
+    ASSERT_TRUE(kalvort->Start());
+    ASSERT_TRUE(kalvort->WaitHidden());
+    const UINT active = RegisterWindowMessageW(L"Moxen Kalvort Active");
+    ASSERT_EQ(GlobalFindAtomW(L"Moxen Kalvort Active"), active) << "the message is a global atom here";
+    const ATOM hello = GlobalAddAtomW(L"hello");
+    ASSERT_NE(hello, 0);
+    PostMessageW(kalvort->MainWindow(), active, hello, 0);
+    for (int i = 0; i < 3; ++i) PostMessageW(kalvort->MainWindow(), active, active, 0);
+    EXPECT_TRUE(kalvort->WaitShown()) << "the message still shows the window";
+    // Hidden by a command posted after them: every one of them was handled.
+    ASSERT_TRUE(kalvort->ChooseMainMenu(L'f', L't')) << "hide the window (resident)";
+    ASSERT_TRUE(kalvort->WaitHidden());
+    EXPECT_EQ(GlobalFindAtomW(L"hello"), hello);
+    EXPECT_EQ(GlobalFindAtomW(L"Moxen Kalvort Active"), active);
+    GlobalDeleteAtom(hello);
+
+    // And a second start still hands its path over.
+    const std::wstring path = *folder / L"渡す.txt";
+    WriteFileBytes(path, "x");
+    EXPECT_EQ(kalvort->StartAgain({Quoted(path)}), 0);
+    EXPECT_TRUE(kalvort->WaitShown());
+    EXPECT_TRUE(WaitFor([&] { return !GlobalFindAtomW(path.c_str()); }))
+        << "the path's atom is read and deleted";
+}
+
 TEST_F(StartUp, SecondStartWithoutArgumentsShowsTheRunningInstance) {
     ASSERT_TRUE(kalvort->Start());
     ASSERT_TRUE(kalvort->WaitHidden());
