@@ -64,11 +64,15 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     Application().SetTitle(kApplicationTitle);
 
     std::unique_ptr<TKalvortMain> mainForm;
-    if (!Guard([&] { mainForm = std::make_unique<TKalvortMain>(std::move(arguments)); })) return 1;
+    if (!Guard([&] { mainForm = std::make_unique<TKalvortMain>(std::move(arguments)); })) {
+        Application().Finalize();
+        return 1;
+    }
     Application().SetMainForm(mainForm.get());
     Guard([] { Application().Run(); });
     // The window's handle is still there for its destruction steps.
     Guard([&] { mainForm.reset(); });
+    Application().Finalize();
     CloseHandle(mutex);
     return 0;
 }

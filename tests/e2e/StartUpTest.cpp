@@ -72,6 +72,47 @@ TEST_F(StartUp, AHandOverMessageNamingAnAtomThatIsNoPathLeavesTheAtomAlone) {
         << "the path's atom is read and deleted";
 }
 
+// The shell's verbs, icons and choosers need OLE on the thread that calls
+// them: the program's user-interface thread is in OLE's single-threaded
+// apartment from its start. A probe put into that thread asks.
+TEST_F(StartUp, TheUserInterfaceThreadIsInOLEsApartment) {
+    ASSERT_TRUE(kalvort->Start());
+    ASSERT_TRUE(kalvort->WaitHidden());
+
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"KalvortOleProbe";
+    RegisterClassW(&wc);
+    HWND answers =
+        CreateWindowW(wc.lpszClassName, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, wc.hInstance, nullptr);
+    ASSERT_TRUE(answers);
+    HMODULE probe = LoadLibraryW((BinFolder() + L"ole_probe.dll").c_str());
+    ASSERT_TRUE(probe);
+    auto ask =
+        reinterpret_cast<HOOKPROC>(reinterpret_cast<void (*)()>(GetProcAddress(probe, "OleProbeGetMessage")));
+    ASSERT_TRUE(ask);
+    const DWORD thread = GetWindowThreadProcessId(kalvort->MainWindow(), nullptr);
+    HHOOK hook = SetWindowsHookExW(WH_GETMESSAGE, ask, probe, thread);
+    ASSERT_TRUE(hook);
+    PostMessageW(kalvort->MainWindow(), WM_NULL, 0, 0);
+
+    std::optional<HRESULT> answer;
+    WaitFor([&] {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_APP && msg.hwnd == answers && static_cast<DWORD>(msg.lParam) == thread)
+                answer = static_cast<HRESULT>(static_cast<DWORD>(msg.wParam));
+            DispatchMessageW(&msg);
+        }
+        return answer.has_value();
+    });
+    UnhookWindowsHookEx(hook);
+    DestroyWindow(answers);
+    ASSERT_TRUE(answer) << "the probe did not answer";
+    EXPECT_EQ(*answer, S_FALSE) << "S_OK: no apartment; RPC_E_CHANGED_MODE: the multi-threaded one";
+}
+
 TEST_F(StartUp, SecondStartWithoutArgumentsShowsTheRunningInstance) {
     ASSERT_TRUE(kalvort->Start());
     ASSERT_TRUE(kalvort->WaitHidden());
