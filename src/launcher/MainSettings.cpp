@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "launcher/Main.h"
+#include "launcher/PSAPIInit.h"
 
 namespace kalvort {
 
@@ -159,6 +160,8 @@ void TKalvortMain::SetDispRegisterIcon(bool value) {
 
 void TKalvortMain::SetUseWatchApp(bool value) {
     FUseWatchApp = value;
+    // No scan comes while watching is off: nothing is to be kept open for it.
+    if (!value) ForgetListedProcesses();
 }
 
 void TKalvortMain::SetNotWatchNetwortApp(bool value) {

@@ -118,7 +118,11 @@ bool LoadPSAPI() {
 }
 
 void UnloadPSAPI() {
+    ForgetListedProcesses();
     Library() = PSAPI{};
+}
+
+void ForgetListedProcesses() {
     LastListing().clear();
 }
 

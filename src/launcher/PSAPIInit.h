@@ -19,6 +19,9 @@ namespace kalvort {
 bool LoadPSAPI();
 // Frees the library when LoadPSAPI loaded it.
 void UnloadPSAPI();
+// Closes the processes that the listing keeps open between two scans (so
+// that it need not read their programs again): for when no scan will come.
+void ForgetListedProcesses();
 // All three entry points were found.
 bool PSAPILoaded();
 
