@@ -189,11 +189,20 @@ void TKalvortMain::FormShow() {
     if (!FirstShow) return;
     FirstShow = false;
     ShowTrayIcon();
-    if (arguments_.empty()) {
+    for (const std::string& argument : arguments_) AddLauncherFromPath(argument);
+    // What second starts handed over while the window was being made waited
+    // for the tree; like arguments, they keep the window shown.
+    while (!FEarlyHandOvers.empty()) {
+        const std::string path = FEarlyHandOvers.front();
+        FEarlyHandOvers.erase(FEarlyHandOvers.begin());
+        AddLauncherFromPath(path);
+    }
+    FStarted = true;
+    if (FShowAsked) {
+        KalvortProperty.Execute();
+    } else if (arguments_.empty()) {
         // Started silently: the first tick hides the minimized window.
         SetWindowState(TWindowState::wsMinimized);
-    } else {
-        for (const std::string& argument : arguments_) AddLauncherFromPath(argument);
     }
 }
 
@@ -244,10 +253,7 @@ void TKalvortMain::RefuseClosing(const std::string& message, bool postMessage) {
 }
 
 LRESULT TKalvortMain::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (msg == ActiveMessage && ActiveMessage != 0) {
-        ReceiveActiveMessage(wParam);
-        return 0;
-    }
+    if (msg == ActiveMessage && ActiveMessage != 0) return ReceiveActiveMessage(wParam);
     // A new notification area: the tray's window adds the icon again.
     if (msg == TTaskTray::TaskbarCreatedMessage() && msg != 0) TTaskTray::ForwardTaskbarCreated();
     switch (msg) {
@@ -289,10 +295,15 @@ void TKalvortMain::WMEndSession(bool ending) {
     Timer1.SetEnabled(true);
 }
 
-void TKalvortMain::ReceiveActiveMessage(WPARAM wParam) {
+LRESULT TKalvortMain::ReceiveActiveMessage(WPARAM wParam) {
+    // A window that is closing takes nothing: a launcher made now would be
+    // lost with the tree, and the window is not to come back. The second
+    // start asks again, and once this instance has ended it runs itself.
+    if (FClosing || FSessionEnding) return 0;
     // Only string atoms carry paths, and only an absolute path is what a
     // second start of ours sends: the atom of a window class or a registered
     // message is not ours to delete. Anything else only shows the window.
+    std::optional<std::string> path;
     if (wParam >= MAXINTATOM && wParam <= 0xFFFF) {
         auto atom = static_cast<ATOM>(wParam);
         wchar_t name[256] = {};
@@ -300,13 +311,26 @@ void TKalvortMain::ReceiveActiveMessage(WPARAM wParam) {
         const std::string text = Narrow(std::wstring_view(name, length));
         if (length > 0 && IsHandedOverPath(text)) {
             GlobalDeleteAtom(atom);
-            AddLauncherFromPath(FirstLine(text));
+            path = FirstLine(text);
         }
     }
+    if (!FStarted) {
+        // The window is still being made (an error box of its creation runs
+        // messages): the path waits for the tree, the showing for the first
+        // showing.
+        if (path) FEarlyHandOvers.push_back(std::move(*path));
+        FShowAsked = true;
+        return kHandOverTaken;
+    }
+    if (path) AddLauncherFromPath(*path);
     KalvortProperty.Execute();
+    return kHandOverTaken;
 }
 
 void TKalvortMain::FormDestroy() {
+    // Whatever runs messages from here on (a launcher waits for its icon
+    // worker) must not hand a path to a tree that is being freed.
+    FClosing = true;
     // The icon leaves the notification area first.
     FTaskTray.reset();
     if (FIsNT) UnloadPSAPI();

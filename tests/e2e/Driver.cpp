@@ -136,6 +136,10 @@ int Launcher::StartAgain(const std::vector<std::wstring>& arguments, DWORD timeo
     return wait == WAIT_OBJECT_0 ? static_cast<int>(code) : -1;
 }
 
+HANDLE Launcher::StartAnother(const std::vector<std::wstring>& arguments, DWORD* processId) {
+    return Spawn(program_, folder_, arguments, processId);
+}
+
 HWND Launcher::MainWindow() const {
     if (!processId_) return nullptr;
     auto windows = FindWindows(processId_, L"TKalvortMain", false);

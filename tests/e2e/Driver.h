@@ -50,6 +50,10 @@ public:
     int StartAgain(const std::vector<std::wstring>& arguments, DWORD timeoutMs = 10000,
                    DWORD* elapsedMs = nullptr);
 
+    // Starts the program once more without waiting for it; the caller owns
+    // the process handle (null when it could not be started).
+    HANDLE StartAnother(const std::vector<std::wstring>& arguments, DWORD* processId = nullptr);
+
     DWORD ProcessId() const { return processId_; }
     HWND MainWindow() const;
     bool Running() const;

@@ -56,8 +56,8 @@ TEST_F(StartUp, AHandOverMessageNamingAnAtomThatIsNoPathLeavesTheAtomAlone) {
     PostMessageW(kalvort->MainWindow(), active, hello, 0);
     for (int i = 0; i < 3; ++i) PostMessageW(kalvort->MainWindow(), active, active, 0);
     EXPECT_TRUE(kalvort->WaitShown()) << "the message still shows the window";
-    // Hidden by a command posted after them: every one of them was handled.
-    ASSERT_TRUE(kalvort->ChooseMainMenu(L'f', L't')) << "hide the window (resident)";
+    // Hidden by the close box posted after them: every one of them was handled.
+    PostMessageW(kalvort->MainWindow(), WM_CLOSE, 0, 0);
     ASSERT_TRUE(kalvort->WaitHidden());
     EXPECT_EQ(GlobalFindAtomW(L"hello"), hello);
     EXPECT_EQ(GlobalFindAtomW(L"Moxen Kalvort Active"), active);
@@ -176,6 +176,58 @@ INSTANTIATE_TEST_SUITE_P(
                        }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// An instance that is closing takes no hand-over (it would be lost with the
+// tree); the second start waits, and once that instance has ended it runs
+// itself with its arguments.
+TEST_F(StartUp, ASecondStartAgainstAClosingInstanceRunsItselfOnceThatOneHasEnded) {
+    SetWatching(false);
+    // The exit's save asks whether to make the data file's missing folder,
+    // and waits for the answer: the instance is closing meanwhile.
+    WriteRegistryString(kProductKey, L"DataFileName", *folder / L"無いフォルダ\\k.dat");
+    ASSERT_TRUE(kalvort->Start());
+    ASSERT_TRUE(kalvort->WaitHidden());
+    ASSERT_TRUE(kalvort->ChooseMainMenu(L'f', L'x'));
+    HWND question = kalvort->WaitForDialog();
+    ASSERT_TRUE(question) << "no question at the exit";
+
+    const std::wstring path = *folder / L"後から.txt";
+    WriteFileBytes(path, "x");
+    DWORD second = 0;
+    HANDLE process = kalvort->StartAnother({Quoted(path)}, &second);
+    ASSERT_TRUE(process);
+    struct Closer {
+        HANDLE process;
+        ~Closer() {
+            TerminateProcess(process, 0);
+            WaitForSingleObject(process, 5000);
+            CloseHandle(process);
+        }
+    } closer{process};
+    // A second start that handed its path to the closing instance would end
+    // at once; this one keeps asking.
+    EXPECT_EQ(WaitForSingleObject(process, 2000), static_cast<DWORD>(WAIT_TIMEOUT))
+        << "the second start ended: the closing instance took its path";
+    EXPECT_TRUE(IsWindow(question));
+    // "No": nothing is written, and the exit goes on.
+    PostMessageW(question, WM_COMMAND, IDNO, 0);
+    ASSERT_TRUE(kalvort->WaitForExit());
+
+    HWND window = nullptr;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            for (HWND w : WindowsOfClass(L"TKalvortMain")) {
+                DWORD owner = 0;
+                GetWindowThreadProcessId(w, &owner);
+                if (owner == second && IsWindowVisible(w)) window = w;
+            }
+            return window != nullptr;
+        },
+        15000))
+        << "the second start did not run itself";
+    EXPECT_EQ(WaitForSingleObject(process, 0), static_cast<DWORD>(WAIT_TIMEOUT)) << "it ended instead";
+    EXPECT_TRUE(MutexExists());
+}
+
 TEST_F(StartUp, FilterMasksSurviveARestartWithTheirValuesAndTypes) {
     ASSERT_TRUE(kalvort->Start());
     ASSERT_TRUE(kalvort->Exit());
@@ -232,7 +284,9 @@ TEST_F(StartUp, QueryBeforeLogoffSavesAndAgreesWithoutClosing) {
     ASSERT_TRUE(answer);
     EXPECT_NE(*answer, 0) << "logoff may go on";
     EXPECT_EQ(RegistryValueNames(kFilterKey), (std::vector<std::wstring>{L"Filter0", L"Filter1"}));
-    // Whatever the query posted is handled before a hand-over posted after it.
+    // The logoff does not happen after all; whatever the query posted is
+    // handled before a hand-over posted after it.
+    SendMessageW(kalvort->MainWindow(), WM_ENDSESSION, FALSE, 0);
     PostMessageW(kalvort->MainWindow(), RegisterWindowMessageW(L"Moxen Kalvort Active"), 0, 0);
     EXPECT_TRUE(kalvort->WaitShown());
     EXPECT_TRUE(kalvort->Running()) << "the window is not closed by the query";

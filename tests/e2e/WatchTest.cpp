@@ -392,5 +392,32 @@ TEST_F(Watch, ABrokenPSAPIBesideTheProgramIsReportedAndTheStartGoesOn) {
     }
 }
 
+// A second start while the creation's error box is open: its path waits for
+// the tree and the first showing, and the window stays shown afterwards; the
+// half-made window is not shown meanwhile.
+TEST_F(Watch, AHandOverDuringTheStartsErrorBoxWaitsForTheFirstShowing) {
+    SetWatching(false);
+    NativePSAPI native;
+    WriteFileBytes(*folder / L"PSAPI.DLL", "not a library");
+    ASSERT_TRUE(kalvort->Start());
+    HWND box = kalvort->WaitForDialog();
+    ASSERT_TRUE(box);
+    const std::wstring path = *folder / L"早い.txt";
+    WriteFileBytes(path, "x");
+    EXPECT_EQ(kalvort->StartAgain({Quoted(path)}), 0) << "the hand-over is taken";
+    EXPECT_FALSE(GlobalFindAtomW(path.c_str())) << "its atom is read and deleted at once";
+    EXPECT_FALSE(IsWindowVisible(kalvort->MainWindow())) << "shown before its tree exists";
+
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    // The first showing is over once the tray's window exists and the
+    // program answers.
+    ASSERT_TRUE(WaitFor(
+        [&] { return FindWindowExW(kalvort->MainWindow(), nullptr, L"TNotifyWindow", nullptr) != nullptr; }));
+    ASSERT_TRUE(kalvort->WaitAnswering());
+    EXPECT_TRUE(IsWindowVisible(kalvort->MainWindow()));
+    EXPECT_FALSE(IsIconic(kalvort->MainWindow())) << "minimized: the first tick hides it";
+    EXPECT_TRUE(kalvort->Dialogs().empty());
+}
+
 }  // namespace
 }  // namespace kalvort::e2e
