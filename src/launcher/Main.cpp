@@ -226,7 +226,7 @@ void TKalvortMain::FormCloseQuery(bool& canClose) {
         return;
     }
     // A failing settings write must not keep the tree from being saved.
-    Guard([this] { SaveSettings(); });
+    SaveSettingsShowingError();
     canClose = true;
     try {
         if (!SaveServiceExecute()) {
@@ -243,13 +243,29 @@ void TKalvortMain::RefuseClosing(const std::string& message, bool postMessage) {
     FClosing = false;
     Timer1.SetEnabled(true);
     if (listChangeWhileClosing_) ListView1.OnChange = std::exchange(listChangeWhileClosing_, nullptr);
-    if (postMessage) {
-        // The system is waiting for the answer: show the reason afterwards.
-        pendingError_ = message;
-        PostMessageW(Handle(), kShowPendingError, 0, 0);
-    } else if (!message.empty()) {
+    if (message.empty()) return;
+    if (postMessage)
+        ShowClosingError(message);
+    else
         Application().ShowException(message);
+}
+
+void TKalvortMain::SaveSettingsShowingError() {
+    try {
+        SaveSettings();
+    } catch (const std::exception& e) {
+        ShowClosingError(e.what());
     }
+}
+
+void TKalvortMain::ShowClosingError(const std::string& message) {
+    if (!FQueryingEndSession) {
+        Application().ShowException(message);
+        return;
+    }
+    // The system is waiting for the answer: the box comes afterwards.
+    pendingErrors_.push_back(message);
+    PostMessageW(Handle(), kShowPendingError, 0, 0);
 }
 
 LRESULT TKalvortMain::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -269,7 +285,11 @@ LRESULT TKalvortMain::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
             LayoutViews();
             break;
         case kShowPendingError:
-            if (!pendingError_.empty()) Application().ShowException(std::exchange(pendingError_, {}));
+            if (!pendingErrors_.empty()) {
+                const std::string message = pendingErrors_.front();
+                pendingErrors_.erase(pendingErrors_.begin());
+                Application().ShowException(message);
+            }
             return 0;
     }
     return TForm::WndProc(msg, wParam, lParam);

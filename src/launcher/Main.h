@@ -119,6 +119,11 @@ private:
     // Answers kHandOverTaken, or 0 when the window is closing and takes nothing.
     LRESULT ReceiveActiveMessage(WPARAM wParam);
     void RefuseClosing(const std::string& message, bool postMessage);
+    // Saves the settings; a failure is shown and goes no further.
+    void SaveSettingsShowingError();
+    // The default error box, posted while the system waits for the answer to
+    // its logoff query, so that the answer does not wait for the box.
+    void ShowClosingError(const std::string& message);
 
     void KalvortPropertyExecute();
     void StationActionExecute();
@@ -219,7 +224,8 @@ private:
     bool FSessionEnding = false;
     // The closing query runs for the system's logoff query.
     bool FQueryingEndSession = false;
-    std::string pendingError_;
+    // Errors to show once the logoff query has been answered, one per posted message.
+    std::vector<std::string> pendingErrors_;
     // The list's change handler while an exit is under way.
     std::function<void(IListItem*)> listChangeWhileClosing_;
     // The tree view's width; dragging the splitter changes it.

@@ -293,6 +293,67 @@ TEST_F(StartUp, QueryBeforeLogoffSavesAndAgreesWithoutClosing) {
     EXPECT_TRUE(kalvort->Dialogs().empty());
 }
 
+// The product key as a registry link to a key that does not exist: every
+// open of it fails, so no setting can be saved while this lives.
+class UnwritableProductKey {
+public:
+    UnwritableProductKey() {
+        HKEY link = nullptr;
+        if (RegCreateKeyExW(HKEY_CURRENT_USER, kProductKey, 0, nullptr,
+                            REG_OPTION_CREATE_LINK | REG_OPTION_VOLATILE, KEY_ALL_ACCESS | KEY_CREATE_LINK,
+                            nullptr, &link, nullptr) != ERROR_SUCCESS)
+            return;
+        // Under no root key: nothing can be made there either.
+        const std::wstring target = L"\\Registry\\Kalvort Test Nowhere\\Kalvort";
+        made_ = RegSetValueExW(link, L"SymbolicLinkValue", 0, REG_LINK,
+                               reinterpret_cast<const BYTE*>(target.data()),
+                               static_cast<DWORD>(target.size() * sizeof(wchar_t))) == ERROR_SUCCESS;
+        RegCloseKey(link);
+    }
+    ~UnwritableProductKey() {
+        HKEY link = nullptr;
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, kProductKey, REG_OPTION_OPEN_LINK, DELETE, &link) !=
+            ERROR_SUCCESS)
+            return;
+        using DeleteKey = LONG(NTAPI*)(HANDLE key);
+        if (auto remove = reinterpret_cast<DeleteKey>(
+                reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtDeleteKey"))))
+            remove(link);
+        RegCloseKey(link);
+    }
+    bool Made() const { return made_ && !RegistryKeyExists(kProductKey); }
+
+private:
+    bool made_ = false;
+};
+
+// The system waits for the answer to its logoff query: a settings save that
+// fails is shown after the answer, not before.
+TEST_F(StartUp, QueryBeforeLogoffAnswersFirstAndThenShowsThatTheSettingsWereNotSaved) {
+    {
+        UnwritableProductKey unwritable;
+        ASSERT_TRUE(unwritable.Made());
+        ASSERT_TRUE(kalvort->Start());
+        ASSERT_TRUE(kalvort->WaitHidden());
+        auto answer = kalvort->QueryEndSession();
+        ASSERT_TRUE(answer) << "the query waited for a box";
+        EXPECT_NE(*answer, 0) << "the tree was saved: logoff may go on";
+        HWND box = kalvort->WaitForDialog();
+        ASSERT_TRUE(box) << "the failure is not shown";
+        EXPECT_FALSE(Launcher::DialogText(box).empty());
+        // The logoff does not happen after all. A hand-over posted now shows
+        // the window once every box posted before it is up (the settings
+        // are written twice in a save that renews the ".bak").
+        SendMessageW(kalvort->MainWindow(), WM_ENDSESSION, FALSE, 0);
+        PostMessageW(kalvort->MainWindow(), RegisterWindowMessageW(L"Moxen Kalvort Active"), 0, 0);
+        EXPECT_TRUE(kalvort->WaitShown());
+        for (HWND shown : kalvort->Dialogs()) PostMessageW(shown, WM_COMMAND, IDOK, 0);
+        EXPECT_TRUE(WaitFor([&] { return kalvort->Dialogs().empty(); }));
+    }
+    ASSERT_TRUE(kalvort->Exit());
+    EXPECT_TRUE(RegistryKeyExists(kProductKey)) << "saved once the key can be written";
+}
+
 TEST_F(StartUp, VersionBoxShowsTheProgramsVersion) {
     ASSERT_TRUE(kalvort->Start());
     ASSERT_TRUE(kalvort->ChooseMainMenu(L'h', L'a'));
