@@ -97,8 +97,8 @@ TKalvortMain::TKalvortMain(std::vector<std::string> arguments)
                                       "Moxen Software Siteへ行く", -1, [this] { GoWebSiteActionExecute(); })),
       SaveService(ActionList1.Add("SaveService", "データファイルの保存(&S)", "データファイルの保存", 3,
                                   [this] { SaveServiceExecute(); })),
-      LoadService(ActionList1.Add("LoadService", "データファイルの読み込み(&R)", "データファイルの読み込み",
-                                  4, [this] { LoadServiceExecute(); })),
+      LoadService(ActionList1.Add("LoadService", "データファイルの読み込み(&R)", "データファイルの読み込み", 4,
+                                  [this] { LoadServiceExecute(); })),
       GetEmptyIcon(
           ActionList1.Add("GetEmptyIcon", "ランチャアイコン取得", "", -1, [this] { GetEmptyIconExecute(); })),
       arguments_(std::move(arguments)) {
