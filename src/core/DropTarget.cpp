@@ -290,7 +290,8 @@ bool ReadDropData(IDropData& data, IFileStore& files, const ITextCodec& codec,
         {TDropFormat::Text, AddressFromText},
         {TDropFormat::FileContents, AddressFromFileContents},
     };
-    for (const auto& [format, read] : addressFormats) {
+    for (const auto& [format, reader] : addressFormats) {
+        const AddressReader read = reader;
         if (data.Get(format, [&](std::string_view block) { address = read(block, codec); }) ==
             TDropMedium::Other)
             return false;
