@@ -52,8 +52,9 @@ protected:
         ASSERT_TRUE(kalvort->Start());
         // The tray's callback window, through which the menus open, comes
         // with the first showing.
-        ASSERT_TRUE(WaitFor(
-            [&] { return FindWindowExW(kalvort->MainWindow(), nullptr, L"TNotifyWindow", nullptr) != nullptr; }));
+        ASSERT_TRUE(WaitFor([&] {
+            return FindWindowExW(kalvort->MainWindow(), nullptr, L"TNotifyWindow", nullptr) != nullptr;
+        }));
         ASSERT_TRUE(kalvort->WaitHidden());
     }
 
@@ -157,8 +158,8 @@ TEST_F(Mouse, ALeftClickOnTheChasingWindowOpensTheLauncherMenuAtTheCursorAndGive
     Press(VK_DOWN);
     Press(VK_RETURN);
     EXPECT_TRUE(MenuClosed(*kalvort));
-    EXPECT_TRUE(WaitPumping([&] { return GetFileAttributesW(record_.c_str()) != INVALID_FILE_ATTRIBUTES; },
-                            10000))
+    EXPECT_TRUE(
+        WaitPumping([&] { return GetFileAttributesW(record_.c_str()) != INVALID_FILE_ATTRIBUTES; }, 10000))
         << "the launcher did not run";
     EXPECT_TRUE(kalvort->Dialogs().empty());
 }
