@@ -5,6 +5,7 @@
 #include "common/ControlIds.h"
 #include "core/ExecObj.h"
 #include "core/FilterList.h"
+#include "launcher/EnvSetColorPage.h"
 #include "launcher/Main.h"
 #include "ui/Application.h"
 #include "ui/Registry.h"
@@ -22,6 +23,10 @@ constexpr const char* kExpandHotKeyMessage =
     "ホットキーを拡張すると、ほとんどのキーをホットキーとして使用できるようになります。\r\n"
     "カルボトのホットキーとして指定すると、フォーカスのあるアプリケーションに、そのキーが渡らなくなるので、"
     "思わぬ現象が起こることがあります。その場合は、そのキーの指定をやめてください";
+
+constexpr TControlDesc ColourPanel(int panelId, const char* name, TBounds bounds) {
+    return desc::Panel(panelId, name, bounds).BackColor(clBtnFace).BevelOuter(TBevelCut::bvLowered).On(id::TabSheet4);
+}
 
 // The rows' order is the focus order: the pages in their tab order, then
 // each page's controls, then the buttons below the pages.
@@ -113,6 +118,38 @@ constexpr TControlDesc kControls[] = {
     desc::Edit(id::YPosEdit, "YPosEdit", "", {326, 138, 64, 20}).On(id::HotKeyPanel),
     desc::UpDown(id::YUpDown, "YUpDown", id::YPosEdit, {0, 0, 16, 20}).Range(0, 0).On(id::HotKeyPanel),
 
+    // "色とフォント"
+    desc::Label(id::Label9, "Label9", "ランチャメニューの色とフォントの設定をします。", {8, 6, 390, 14})
+        .TextColor(clGreen)
+        .On(id::TabSheet4),
+    desc::ListBox(id::ColorSetListBox, "ColorSetListBox", "共通\nグループ\nランチャ\nフォルダランチャ\nURLランチャ",
+                  {8, 24, 144, 72})
+        .On(id::TabSheet4),
+    desc::CheckBox(id::CommonColorCheck, "CommonColorCheck", "共通の設定を使う(&C)", {8, 100, 144, 17})
+        .Hide()
+        .On(id::TabSheet4),
+    desc::Label(id::Label17, "Label17", "色の例(&E)", {8, 124, 80, 14}).On(id::TabSheet4),
+    desc::ComboBox(id::ColorExampleCombo, "ColorExampleCombo", "", {8, 140, 144, 20}).On(id::TabSheet4),
+    desc::Button(id::AddColorExampleButton, "AddColorExampleButton", "例を保存(&R)", {8, 168, 70, 24})
+        .On(id::TabSheet4),
+    desc::Button(id::ColorExampleDeleteButton, "ColorExampleDeleteButton", "例を削除(&Q)", {82, 168, 70, 24})
+        .Disable()
+        .On(id::TabSheet4),
+    desc::Label(id::BackColorLabel, "BackColorLabel", "背景色(&B)", {166, 28, 54, 14}).On(id::TabSheet4),
+    ColourPanel(id::BackColorPanel, "BackColorPanel", {222, 24, 40, 22}),
+    desc::Label(id::FontColorLabel, "FontColorLabel", "文字色(&D)", {280, 28, 54, 14}).On(id::TabSheet4),
+    ColourPanel(id::FontColorPanel, "FontColorPanel", {336, 24, 40, 22}),
+    desc::GroupBox(id::GroupBox2, "GroupBox2", "選択状態", {160, 52, 238, 46}).On(id::TabSheet4),
+    desc::Label(id::SelectedBackColorLabel, "SelectedBackColorLabel", "背景色(&S)", {166, 74, 56, 14})
+        .On(id::TabSheet4),
+    ColourPanel(id::SelectedBackColorPanel, "SelectedBackColorPanel", {222, 70, 40, 22}),
+    desc::Label(id::SelectedFontColorLabel, "SelectedFontColorLabel", "文字色(&T)", {280, 74, 54, 14})
+        .On(id::TabSheet4),
+    ColourPanel(id::SelectedFontColorPanel, "SelectedFontColorPanel", {336, 70, 40, 22}),
+    desc::PaintBox(id::Image1, "Image1", {166, 108, 177, 105}).On(id::TabSheet4),
+    desc::Button(id::FontButton, "FontButton", "フォント(&F)", {8, 200, 70, 24}).On(id::TabSheet4),
+    desc::Button(id::ResetButton, "ResetButton", "リセット(&R)", {82, 200, 70, 24}).On(id::TabSheet4),
+
     // "追っかけマウス"
     desc::CheckBox(id::MouseFormEnabledCheck, "MouseFormEnabledCheck", "追っかけマウスを使う(&M)", {8, 8, 250, 17})
         .On(id::TabSheet5),
@@ -199,7 +236,7 @@ TFormParams EnvSetParams() {
 // The setters of the main window and its root, for OK.
 class TMainEnvSetOwner : public IEnvSetOwner {
 public:
-    explicit TMainEnvSetOwner(TKalvortMain& main) : main_(main) {}
+    TMainEnvSetOwner(TKalvortMain& main, const TEnvSetColorPage& colors) : main_(main), colors_(colors) {}
 
     void SetUseWatchApp(bool v) override { main_.SetUseWatchApp(v); }
     void SetWatchAppInterval(int ticks) override { main_.SetWatchAppInterval(ticks); }
@@ -217,7 +254,7 @@ public:
     void SetFixMenuPos(bool v) override { main_.SetFixMenuPos(v); }
     void SetMenuXPos(int v) override { main_.SetMenuXPos(v); }
     void SetMenuYPos(int v) override { main_.SetMenuYPos(v); }
-    void WriteColorSets() override {}
+    void WriteColorSets() override { colors_.WriteBack(*main_.Root()); }
     void SetMouseFormEnabled(bool v) override { main_.SetMouseFormEnabled(v); }
     void SetMouseFormWidth(int v) override { main_.SetMouseFormWidth(v); }
     void SetMouseFormHeight(int v) override { main_.SetMouseFormHeight(v); }
@@ -235,6 +272,7 @@ public:
 
 private:
     TKalvortMain& main_;
+    const TEnvSetColorPage& colors_;
 };
 
 }  // namespace
@@ -327,7 +365,8 @@ TEnvSetForm::TEnvSetForm(TKalvortMain& main)
       FastWaveRadio(Control<TRadioButton>(id::FastWaveRadio)),
       SlowWaveRadio(Control<TRadioButton>(id::SlowWaveRadio)),
       Memo1(Control<TMemo>(id::Memo1)),
-      main_(main) {
+      main_(main),
+      colorPage_(std::make_unique<TEnvSetColorPage>(*this, ColorDialog1, FontDialog1)) {
     FontDialog1.Effects = false;
     FontDialog1.Font = Font();
 
@@ -391,6 +430,10 @@ void TEnvSetForm::FormCreate() {
     XUpDown.SetPosition(v.MenuXPos);
     YUpDown.SetPosition(v.MenuYPos);
 
+    // A damaged "Color.dat" or any other failure here is told, and every
+    // other page is still filled: OK hands them all on.
+    Guard([this] { colorPage_->Fill(*main_.Root()); });
+
     MouseFormEnabledCheck.SetChecked(v.MouseFormEnabled);
     MouseFormWidthUpDown.SetPosition(v.MouseFormWidth);
     MouseFormHeightUpDown.SetPosition(v.MouseFormHeight);
@@ -427,7 +470,10 @@ void TEnvSetForm::FormCreate() {
     MouseFormEnabledCheckClick();
 }
 
-void TEnvSetForm::FormDestroy() {}
+void TEnvSetForm::FormDestroy() {
+    // After OK and Cancel alike; a failed write is told once the dialog has gone.
+    Guard([this] { colorPage_->SaveColorExamples(); });
+}
 
 void TEnvSetForm::FillHotKeyCombo(bool expanded) {
     const std::string text = HotKeyCombo.Text();
@@ -483,7 +529,7 @@ TEnvSetValues TEnvSetForm::Values() const {
 }
 
 void TEnvSetForm::ApplySettings() {
-    TMainEnvSetOwner owner(main_);
+    TMainEnvSetOwner owner(main_, *colorPage_);
     TRegistry registry;
     ApplyEnvSet(Values(), owner, registry, ProgramFolder());
 }

@@ -16,6 +16,7 @@
 namespace kalvort {
 
 class TKalvortMain;
+class TEnvSetColorPage;
 
 class TEnvSetForm : public TForm {
 public:
@@ -120,6 +121,9 @@ public:
     TColorDialog ColorDialog1{this};
     TFontDialog FontDialog1{this};
 
+    // The page "色とフォント".
+    TEnvSetColorPage& ColorPage() const { return *colorPage_; }
+
     // Refills the key list with the basic rows or all of them; the key
     // field keeps its text while it names a listed key.
     void FillHotKeyCombo(bool expanded);
@@ -152,6 +156,7 @@ private:
     void FormDestroy();
 
     TKalvortMain& main_;
+    std::unique_ptr<TEnvSetColorPage> colorPage_;
 };
 
 // The settings dialog while it is open, else null.
