@@ -148,8 +148,8 @@ void TEnvSetColorPage::Show() {
         exampleBoxClears_ = state_.ExampleBoxClears();
         ColorExampleCombo.SetItemIndex(-1);
         ColorExampleCombo.SetText("");
-    } else if (ColorExampleCombo.ItemIndex() != state_.ExampleIndex()) {
-        // While the user types there is no choice either, and the text stays.
+    } else if (state_.ExampleIndex() >= 0 && ColorExampleCombo.ItemIndex() != state_.ExampleIndex()) {
+        // Without a choice the box is left alone: the user may be typing a name.
         ColorExampleCombo.SetItemIndex(state_.ExampleIndex());
     }
     DrawPreview();
@@ -208,7 +208,12 @@ void TEnvSetColorPage::ResetButtonClick() {
 
 void TEnvSetColorPage::ColorExampleComboChange() {
     if (showing_) return;
-    state_.ExampleChanged(ColorExampleCombo.ItemIndex());
+    // Typing may leave the list's last choice standing (Wine does): a choice
+    // shows its entry's name, or is being made in the open list.
+    int index = ColorExampleCombo.ItemIndex();
+    const bool dropped = SendMessageW(ColorExampleCombo.Handle(), CB_GETDROPPEDSTATE, 0, 0) != FALSE;
+    if (index >= 0 && !dropped && ColorExampleCombo.Text() != ColorExampleCombo.Item(index)) index = -1;
+    state_.ExampleChanged(index);
     Show();
 }
 
@@ -220,8 +225,11 @@ void TEnvSetColorPage::AddColorExampleButtonClick() {
 }
 
 void TEnvSetColorPage::ColorExampleDeleteButtonClick() {
-    const int index = ColorExampleCombo.ItemIndex();
-    if (state_.DeleteExample(index)) ColorExampleCombo.Delete(index);
+    const int index = state_.ExampleIndex();
+    if (state_.DeleteExample(index)) {
+        ColorExampleCombo.Delete(index);
+        ColorExampleCombo.SetItemIndex(-1);
+    }
     Show();
 }
 

@@ -18,9 +18,11 @@
 
 #include "common/ControlIds.h"
 #include "core/Shell.h"
+#include "e2e/DataFiles.h"
 #include "e2e/Driver.h"
 #include "e2e/Screenshot.h"
 #include "launcher/EnvSet.h"
+#include "launcher/EnvSetColorPage.h"
 #include "launcher/Main.h"
 #include "launcher/Mouse.h"
 #include "ui/Application.h"
@@ -62,6 +64,13 @@ std::string Text(HWND wnd) {
 // The user's paste: the edit reports the change as typing does.
 void Type(HWND edit, const std::string& text) {
     SetWindowTextW(edit, Widen(text).c_str());
+}
+
+// Key by key, over what the field held, as a user types.
+void TypeKeys(HWND edit, const std::string& text) {
+    SendMessageW(edit, EM_SETSEL, 0, -1);
+    SendMessageW(edit, WM_CHAR, VK_BACK, 1);
+    for (wchar_t c : Widen(text)) SendMessageW(edit, WM_CHAR, c, 1);
 }
 
 void Click(int controlId) {
@@ -250,8 +259,12 @@ protected:
         Application().OnException = [this](const std::string& message) { errors.push_back(message); };
         Application().OnMessageBox = [this](const std::string& text, const std::string&, UINT flags) {
             boxes.push_back(text);
-            return (flags & MB_TYPEMASK) == MB_YESNO ? IDYES : IDOK;
+            return (flags & MB_TYPEMASK) == MB_YESNO ? yesNoAnswer : IDOK;
         };
+        // The dialogs read and write the examples beside the program: the
+        // test's own, and the file as it was afterwards.
+        colorDat_ = e2e::ReadFileBytes(ColorDat());
+        DeleteFileW(ColorDat().c_str());
     }
     ~EnvSetDialogTest() override {
         main.reset();
@@ -259,6 +272,22 @@ protected:
         Application().OnException = nullptr;
         Application().OnMessageBox = nullptr;
         e2e::DeleteRegistryKey(e2e::kProductKey);
+        DeleteFileW(ColorDat().c_str());
+        if (colorDat_) e2e::WriteFileBytes(ColorDat(), *colorDat_);
+    }
+
+    static std::wstring ColorDat() { return Widen(ProgramFolder()) + L"Color.dat"; }
+    static std::string Record(const std::string& name, TColor back, TColor font, TColor selBack, TColor selFont) {
+        return "[COLOREXAMPLE]\r\n" + name + "\r\n" + std::to_string(back) + "\r\n" + std::to_string(font) +
+               "\r\n" + std::to_string(selBack) + "\r\n" + std::to_string(selFont) + "\r\n[/COLOREXAMPLE]\r\n";
+    }
+    static void PutColorDat(const std::string& utf8) { e2e::WriteFileBytes(ColorDat(), Ansi(utf8)); }
+    static std::string Ansi(const std::string& utf8) {
+        const std::wstring wide = Widen(utf8);
+        const int n = WideCharToMultiByte(932, 0, wide.c_str(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+        std::string out(static_cast<size_t>(n), '\0');
+        WideCharToMultiByte(932, 0, wide.c_str(), static_cast<int>(wide.size()), out.data(), n, nullptr, nullptr);
+        return out;
     }
 
     // The main window, with what the registry holds now.
@@ -289,6 +318,8 @@ protected:
 
     std::vector<std::string> errors;
     std::vector<std::string> boxes;
+    int yesNoAnswer = IDYES;
+    std::optional<std::string> colorDat_;
     RecordingShell shell;
     std::unique_ptr<TKalvortMain> main;
 };
@@ -828,6 +859,232 @@ TEST_F(EnvSetDialogTest, OkRebuildsTheChasingWindowAndSwitchesTheTraysSettings) 
     EXPECT_TRUE(errors.empty());
 }
 
+
+// ------------------------------------------------------------ colour page
+
+constexpr int kColourControls[] = {id::BackColorLabel, id::BackColorPanel, id::FontColorLabel, id::FontColorPanel,
+                                   id::SelectedBackColorLabel, id::SelectedBackColorPanel, id::SelectedFontColorLabel,
+                                   id::SelectedFontColorPanel, id::FontButton, id::ResetButton, id::Label17,
+                                   id::ColorExampleCombo, id::AddColorExampleButton};
+
+bool AllEnabled(bool enabled) {
+    for (int c : kColourControls)
+        if (Enabled(c) != enabled) return false;
+    return true;
+}
+
+TColorSet PanelColours() {
+    const TEnvSetColorPage& page = EnvSetForm->ColorPage();
+    return {page.BackColorPanel.Color(), page.SelectedBackColorPanel.Color(), page.FontColorPanel.Color(),
+            page.SelectedFontColorPanel.Color()};
+}
+
+// The user picks an entry of a drop-down list.
+void ChooseEntry(int comboId, int index) {
+    HWND combo = Find(comboId);
+    SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    SendMessageW(GetParent(combo), WM_COMMAND, MAKEWPARAM(comboId, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+}
+
+// Types the chooser's red, green and blue.
+std::function<void(HWND)> TypeRGB(int r, int g, int b) {
+    return [=](HWND chooser) {
+        SetDlgItemInt(chooser, 706, static_cast<UINT>(r), FALSE);
+        SetDlgItemInt(chooser, 707, static_cast<UINT>(g), FALSE);
+        SetDlgItemInt(chooser, 708, static_cast<UINT>(b), FALSE);
+    };
+}
+
+// The chooser has closed.
+Step ChooserClosed(std::function<void()> then = {}) {
+    return [then = std::move(then)] {
+        HWND open = OpenChooser();
+        if (open && open != EnvSetForm->Handle()) return false;
+        if (then) then();
+        return true;
+    };
+}
+
+TEST_F(EnvSetDialogTest, AKindThatFollowsTheCommonSetShowsItsColoursDisabledUntilTheBoxIsUnticked) {
+    Make();
+    TRoot& root = *main->Root();
+    root.SetBackColor(static_cast<TColor>(RGB(200, 0, 0)));
+    root.SetGroupBackColor(static_cast<TColor>(RGB(0, 200, 0)));
+    ASSERT_FALSE(root.UseGroupColors());
+    Play({
+        Do([] {
+            ShowPage(4);
+            EXPECT_EQ(ListBoxItems(id::ColorSetListBox),
+                      (std::vector<std::string>{"共通", "グループ", "ランチャ", "フォルダランチャ", "URLランチャ"}));
+            EXPECT_EQ(SendMessageW(Find(id::ColorSetListBox), LB_GETCURSEL, 0, 0), 0);
+            EXPECT_FALSE(IsWindowVisible(Find(id::CommonColorCheck)));
+            EXPECT_TRUE(AllEnabled(true));
+            EXPECT_FALSE(Enabled(id::ColorExampleDeleteButton));
+            EXPECT_EQ(Text(Find(id::ColorExampleCombo)), "");
+            EXPECT_EQ(PanelColours().BackColor, static_cast<TColor>(RGB(200, 0, 0)));
+
+            ClickRow(Find(id::ColorSetListBox), 1);
+            EXPECT_TRUE(IsWindowVisible(Find(id::CommonColorCheck)));
+            EXPECT_TRUE(Checked(id::CommonColorCheck));
+            EXPECT_TRUE(AllEnabled(false));
+            EXPECT_FALSE(Enabled(id::ColorExampleDeleteButton));
+            EXPECT_EQ(PanelColours().BackColor, static_cast<TColor>(RGB(200, 0, 0))) << "the common colours";
+
+            Click(id::CommonColorCheck);
+            EXPECT_TRUE(AllEnabled(true));
+            EXPECT_FALSE(Enabled(id::ColorExampleDeleteButton)) << "until an example is chosen";
+            EXPECT_EQ(PanelColours().BackColor, static_cast<TColor>(RGB(0, 200, 0))) << "its own colours";
+            PostClick(Find(id::SelectedBackColorPanel));
+        }),
+        AnswerChooser(IDOK, TypeRGB(1, 2, 3)),
+        ChooserClosed([] {
+            EXPECT_EQ(PanelColours().SelectedBackColor, static_cast<TColor>(RGB(1, 2, 3)));
+            PostClick(Find(id::BackColorLabel));
+        }),
+        AnswerChooser(IDCANCEL, TypeRGB(9, 9, 9)),
+        ChooserClosed([] {
+            EXPECT_EQ(PanelColours().BackColor, static_cast<TColor>(RGB(0, 200, 0))) << "a cancelled chooser";
+        }),
+        Ok(),
+    });
+    EXPECT_TRUE(root.UseGroupColors());
+    EXPECT_EQ(root.GroupSelectedBackColor(), static_cast<TColor>(RGB(1, 2, 3)));
+    EXPECT_EQ(root.GroupBackColor(), static_cast<TColor>(RGB(0, 200, 0)));
+    EXPECT_EQ(root.BackColor(), static_cast<TColor>(RGB(200, 0, 0)));
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(EnvSetDialogTest, ResetGivesTheSetShownTheSystemColoursAndTheDialogsFontAndCancelKeepsTheRoot) {
+    Make();
+    TRoot& root = *main->Root();
+    root.SetUseLauncherColors(true);
+    root.SetLauncherBackColor(static_cast<TColor>(RGB(10, 20, 30)));
+    TFont big;
+    big.Name = "Tahoma";
+    big.Size = 15;
+    root.LauncherFont().Assign(big);
+    for (bool confirm : {false, true}) {
+        SCOPED_TRACE(confirm ? "OK" : "cancelled");
+        Play({
+            Do([] {
+                ShowPage(4);
+                ClickRow(Find(id::ColorSetListBox), 2);
+                EXPECT_FALSE(Checked(id::CommonColorCheck)) << "launchers use their own set";
+                EXPECT_EQ(EnvSetForm->ColorPage().State().PreviewFont().Name, "Tahoma");
+                Click(id::ResetButton);
+                EXPECT_EQ(PanelColours(), (TColorSet{clBtnFace, clHighlight, clBtnText, clHighlightText}));
+                EXPECT_EQ(EnvSetForm->ColorPage().State().PreviewFont(), EnvSetForm->Font());
+                PostClick(Find(id::FontButton));
+            }),
+            AnswerChooser(IDCANCEL),
+            ChooserClosed(),
+            confirm ? Ok() : Cancel(),
+        });
+        EXPECT_EQ(root.LauncherBackColor(), confirm ? clBtnFace : static_cast<TColor>(RGB(10, 20, 30)));
+        EXPECT_EQ(root.LauncherFont().Name, confirm ? kDefaultFontName : "Tahoma");
+        EXPECT_EQ(root.LauncherFont().Size, confirm ? 9 : 15);
+        EXPECT_TRUE(root.UseLauncherColors()) << "the switch stays";
+    }
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(EnvSetDialogTest, ExamplesAreAppliedSavedAfterAskingAndDeletedAndColorDatIsWrittenAtClosingAfterCancelToo) {
+    PutColorDat(Record("青", 100, 101, 102, 103) + Record("赤", 200, 201, 202, 203));
+    Make();
+    yesNoAnswer = IDNO;
+    Play({
+        Do([&] {
+            ShowPage(4);
+            EXPECT_EQ(ComboItems(id::ColorExampleCombo), (std::vector<std::string>{"青", "赤"}));
+            ChooseEntry(id::ColorExampleCombo, 1);
+            EXPECT_EQ(PanelColours(), (TColorSet{200, 202, 201, 203}));
+            EXPECT_TRUE(Enabled(id::ColorExampleDeleteButton));
+
+            HWND edit = ComboPart(Find(id::ColorExampleCombo), false);
+            TypeKeys(edit, "");
+            Click(id::AddColorExampleButton);
+            EXPECT_EQ(boxes, (std::vector<std::string>{"色の例につける名前を入力してください"}));
+            TypeKeys(edit, "緑");
+            EXPECT_FALSE(Enabled(id::ColorExampleDeleteButton)) << "typing chooses nothing";
+            EXPECT_EQ(Text(Find(id::ColorExampleCombo)), "緑") << "and the text stays";
+            Click(id::AddColorExampleButton);
+            EXPECT_EQ(ComboItems(id::ColorExampleCombo), (std::vector<std::string>{"青", "赤", "緑"}));
+            TypeKeys(edit, "青");
+            Click(id::AddColorExampleButton);
+            EXPECT_EQ(boxes.back(), "青 が存在します。上書きしますか");
+            EXPECT_EQ(ComboItems(id::ColorExampleCombo).size(), 3u) << "No keeps the old colours";
+
+            ChooseEntry(id::ColorExampleCombo, 1);
+            Click(id::ColorExampleDeleteButton);
+            EXPECT_EQ(ComboItems(id::ColorExampleCombo), (std::vector<std::string>{"青", "緑"}));
+            EXPECT_EQ(SendMessageW(Find(id::ColorExampleCombo), CB_GETCURSEL, 0, 0), CB_ERR);
+            EXPECT_TRUE(Enabled(id::ColorExampleDeleteButton)) << "stays enabled";
+        }),
+        Cancel(),
+    });
+    EXPECT_EQ(boxes.size(), 2u) << "deleting asks nothing";
+    EXPECT_EQ(e2e::ReadFileBytes(ColorDat()), Ansi(Record("青", 100, 101, 102, 103) + Record("緑", 200, 201, 202, 203)));
+    EXPECT_EQ(main->Root()->BackColor(), clBtnFace) << "cancelled: the root as it was";
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(EnvSetDialogTest, ADamagedColorDatIsToldOnceOffersNoExamplesAndIsNotWrittenAtClosing) {
+    const std::string damaged = Record("青", 1, 2, 3, 4) + "[COLOREXAMPLE]\r\n赤\r\n5\r\n壊れた\r\n6\r\n7\r\n[/COLOREXAMPLE]\r\n";
+    PutColorDat(damaged);
+    Make();
+    Play({
+        Do([&] {
+            EXPECT_EQ(errors.size(), 1u) << "told while the dialog was made";
+            ShowPage(4);
+            EXPECT_TRUE(ComboItems(id::ColorExampleCombo).empty());
+            Type(ComboPart(Find(id::ColorExampleCombo), false), "新しい");
+            Click(id::AddColorExampleButton);
+            ShowPage(0);
+            Type(Find(id::WatchAppIntervalEdit), "9");
+        }),
+        Ok(),
+    });
+    EXPECT_EQ(errors.size(), 1u) << "once";
+    EXPECT_EQ(e2e::ReadFileBytes(ColorDat()), Ansi(damaged)) << "left as it was";
+    EXPECT_EQ(main->CurrentSettings().WatchAppInterval, 45) << "the other pages were filled and applied";
+    EXPECT_EQ(main->Root()->Filters().Count(), 2) << "the filter list too";
+}
+
+TEST_F(EnvSetDialogTest, ThePreviewDrawsAPlainAndASelectedRowWithTheLauncherMenusPainter) {
+    Make();
+    TRoot& root = *main->Root();
+    root.SetBackColor(static_cast<TColor>(RGB(255, 0, 0)));
+    root.SetSelectedBackColor(static_cast<TColor>(RGB(0, 0, 255)));
+    Play({
+        Do([] {
+            ShowPage(4);
+            HDC canvas = EnvSetForm->ColorPage().Image1.Canvas();
+            const COLORREF desktop = GetSysColor(COLOR_BACKGROUND);
+            EXPECT_EQ(GetPixel(canvas, 5, 5), desktop);
+            EXPECT_EQ(GetPixel(canvas, 60, 12), RGB(255, 0, 0)) << "row 1 from y 10";
+            EXPECT_EQ(GetPixel(canvas, 60, 28), RGB(255, 0, 0)) << "to y 28";
+            EXPECT_EQ(GetPixel(canvas, 60, 30), RGB(0, 0, 255)) << "row 2 from y 29";
+            EXPECT_EQ(GetPixel(canvas, 60, 47), RGB(0, 0, 255));
+            EXPECT_EQ(GetPixel(canvas, 60, 49), desktop) << "nothing below";
+            EXPECT_EQ(GetPixel(canvas, 170, 20), desktop) << "the rows are as wide as the caption";
+        }),
+        Ok(),
+    });
+    // A larger common font: the second row starts lower.
+    TFont big;
+    big.Size = 15;  // 20 pixels at 96 dots per inch
+    root.Font().Assign(big);
+    Play({
+        Do([] {
+            HDC canvas = EnvSetForm->ColorPage().Image1.Canvas();
+            EXPECT_EQ(GetPixel(canvas, 60, 32), RGB(255, 0, 0)) << "row 1 down to y 33";
+            EXPECT_EQ(GetPixel(canvas, 60, 35), RGB(0, 0, 255)) << "row 2 from y 34";
+        }),
+        Cancel(),
+    });
+    EXPECT_TRUE(errors.empty());
+}
+
 // ------------------------------------------------------------------ pictures
 
 std::wstring BinPath(const std::wstring& name) {
@@ -853,6 +1110,16 @@ TEST_F(EnvSetDialogTest, PicturesOfEveryPage) {
             EXPECT_TRUE(shot.SavePng(BinPath(L"envset-page" + std::to_wstring(page + 1) + L".png")));
         }));
     }
+    // The colour page on a kind that follows the common set.
+    steps.push_back(Do([] {
+        ShowPage(4);
+        ClickRow(Find(id::ColorSetListBox), 1);
+    }));
+    steps.push_back(Do([] {
+        HWND dialog = EnvSetForm->Handle();
+        RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        EXPECT_TRUE(e2e::Screenshot(dialog).SavePng(BinPath(L"envset-page5-group.png")));
+    }));
     steps.push_back(Cancel());
     Play(std::move(steps));
     EXPECT_TRUE(errors.empty());
