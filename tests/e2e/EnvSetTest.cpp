@@ -107,12 +107,17 @@ protected:
 
     // The system menu's "設定(&E)", as the tray icon's right button opens it.
     std::optional<SettingsDialog> OpenSettings() {
-        PostMessageW(kalvort->MainWindow(), WM_HOTKEY, 1, 0);
-        if (!WaitForMenu(*kalvort)) return std::nullopt;
-        Press('E');
-        HWND dialog = WaitForShownWindow(L"TEnvSetForm");
-        if (!dialog) return std::nullopt;
-        return SettingsDialog(dialog);
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            PostMessageW(kalvort->MainWindow(), WM_HOTKEY, 1, 0);
+            HWND menu = WaitForMenu(*kalvort);
+            if (!menu) continue;
+            PostMessageW(menu, WM_CHAR, L'e', 0);
+            if (HWND dialog = WaitForShownWindow(L"TEnvSetForm", 3000)) return SettingsDialog(dialog);
+            // The key went astray: the menu is closed and asked for again.
+            if (!kalvort->Menus().empty()) PostMessageW(kalvort->Menus().front(), WM_KEYDOWN, VK_ESCAPE, 0);
+            MenuClosed(*kalvort);
+        }
+        return std::nullopt;
     }
 
     std::optional<DWORD> Stored(const wchar_t* name) {
@@ -139,15 +144,17 @@ TEST_F(EnvSet, AStoredIntervalShowsInSecondsAndOkStoresItInTicks) {
 
     // A second request brings the open dialog forward; no second one opens.
     PostMessageW(kalvort->MainWindow(), WM_HOTKEY, 1, 0);
-    ASSERT_TRUE(WaitForMenu(*kalvort));
-    Press('E');
+    HWND menu = WaitForMenu(*kalvort);
+    ASSERT_TRUE(menu);
+    PostMessageW(menu, WM_CHAR, L'e', 0);
     EXPECT_TRUE(MenuClosed(*kalvort));
     ASSERT_TRUE(kalvort->WaitAnswering());
     EXPECT_EQ(WindowsOfClass(L"TEnvSetForm").size(), 1u);
     // Nor does the system menu end the program under it.
     PostMessageW(kalvort->MainWindow(), WM_HOTKEY, 1, 0);
-    ASSERT_TRUE(WaitForMenu(*kalvort));
-    Press('X');
+    menu = WaitForMenu(*kalvort);
+    ASSERT_TRUE(menu);
+    PostMessageW(menu, WM_CHAR, L'x', 0);
     EXPECT_TRUE(MenuClosed(*kalvort));
     ASSERT_TRUE(kalvort->WaitAnswering());
     EXPECT_TRUE(kalvort->Running());
@@ -290,6 +297,60 @@ TEST_F(EnvSet, TheTrayIconIsRemovedAtOnceAndADataFileNameWaitsForTheNextStart) {
     ASSERT_TRUE(kalvort->WaitHidden());
     ASSERT_TRUE(kalvort->Exit());
     EXPECT_TRUE(ReadFileBytes(*folder / L"次の.dat")) << "used from the next start";
+}
+
+TEST_F(EnvSet, AColourSetChangedAndAnExampleSavedReachTheMenuColorDatAndTheDataFile) {
+    StartHidden();
+    auto dialog = OpenSettings();
+    ASSERT_TRUE(dialog);
+    dialog->ShowPage(4);
+    // The common set's background, through the colour chooser.
+    HWND panel = dialog->Find(id::BackColorPanel);
+    PostMessageW(panel, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+    PostMessageW(panel, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+    HWND chooser = kalvort->WaitForDialog();
+    ASSERT_TRUE(chooser) << "no colour chooser";
+    SetDlgItemInt(chooser, 706, 12, FALSE);
+    SetDlgItemInt(chooser, 707, 34, FALSE);
+    SetDlgItemInt(chooser, 708, 56, FALSE);
+    PostMessageW(chooser, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitFor([&] { return kalvort->Dialogs().empty(); }));
+    // Saved as an example under a typed name.
+    HWND edit = dialog->ComboEdit(id::ColorExampleCombo);
+    for (wchar_t c : std::wstring(L"海の色")) SendMessageW(edit, WM_CHAR, c, 1);
+    dialog->Click(id::AddColorExampleButton);
+    Screenshot page(dialog->Handle());
+    EXPECT_TRUE(page.SavePng(BinFolder() + L"envset-e2e-colour-page.png"));
+    ASSERT_TRUE(dialog->Ok());
+    ASSERT_TRUE(kalvort->WaitAnswering());
+
+    auto colorDat = ReadFileBytes(*folder / L"Color.dat");
+    ASSERT_TRUE(colorDat) << "written at closing";
+    const std::wstring rgb = std::to_wstring(RGB(12, 34, 56));
+    EXPECT_NE(colorDat->find(AnsiBytes({L"[COLOREXAMPLE]", L"海の色", rgb})), std::string::npos)
+        << "the example with the new background";
+
+    // The launcher menu is drawn with the new background at once.
+    UsersWindow users;
+    PressHotKey(VK_SHIFT, VK_ESCAPE);
+    HWND menu = WaitForMenu(*kalvort);
+    ASSERT_TRUE(menu);
+    WaitPumping([] { return false; }, 300);
+    RECT rect{};
+    GetWindowRect(menu, &rect);
+    Screenshot shot(rect);
+    EXPECT_TRUE(shot.SavePng(BinFolder() + L"envset-e2e-launcher-menu.png"));
+    EXPECT_EQ(shot.At(rect.right - 8, rect.top + 10), RGB(12, 34, 56)) << "the row's background";
+    Press(VK_ESCAPE);
+    EXPECT_TRUE(MenuClosed(*kalvort));
+
+    // And the data file keeps it from the exit's save on.
+    ASSERT_TRUE(kalvort->WaitAnswering());
+    ASSERT_TRUE(kalvort->Exit());
+    auto data = ReadFileBytes(DataFileName(*folder));
+    ASSERT_TRUE(data);
+    EXPECT_NE(data->find("[ROOT]\r\n"), std::string::npos);
+    EXPECT_NE(data->find(AnsiBytes({L"", rgb})), std::string::npos) << "the common background in the root's record";
 }
 
 }  // namespace
