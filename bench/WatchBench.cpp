@@ -19,14 +19,24 @@
 
 #include "BenchTree.h"
 #include "core/ExecObj.h"
+#include "core/TextCodec.h"
 #include "core/Watch.h"
 
 namespace kalvort {
 namespace {
 
+// A code page that holds every text.
+class WholeCodec : public ITextCodec {
+public:
+    std::string ToAnsi(std::string_view utf8) const override { return std::string(utf8); }
+    std::string FromAnsi(std::string_view ansi) const override { return std::string(ansi); }
+};
+
 // Every path exists; a search reports a path's last component as it is.
 class Files : public IWatchSystem {
 public:
+    std::string ShortPathName(const std::string&) override { return {}; }
+    const ITextCodec& Codec() override { return codec_; }
     bool FileExists(const std::string&) override { return true; }
     bool DirectoryExists(const std::string&) override { return true; }
     std::string FindFileName(const std::string& path) override {
@@ -39,6 +49,9 @@ public:
             if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
         return upper;
     }
+
+private:
+    WholeCodec codec_;
 };
 
 class Listing : public IProcessList {

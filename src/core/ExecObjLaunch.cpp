@@ -30,6 +30,17 @@ void Guarded(F&& start) noexcept {
     }
 }
 
+// What a shell call answers when the file is not found.
+constexpr int kFileNotFound = 2;
+
+// Explorer by its full path in the Windows folder: by its bare name the
+// system would look in the current folder first. Empty when the folder is
+// not known.
+std::string ExplorerProgram(const std::string& windowsFolder) {
+    if (windowsFolder.empty()) return {};
+    return windowsFolder + (windowsFolder.back() == '\\' ? "" : "\\") + "explorer.exe";
+}
+
 // Explorer splits its arguments at commas, so a folder holding one goes in
 // quotes; any other folder follows the option as it is.
 std::string ExplorerArguments(const std::string& option, const std::string& folder) {
@@ -78,9 +89,12 @@ void TLauncherFolder::Execute(void*) noexcept {
         if (!files->DirectoryExists(folder)) return;
         void* owner = TRoot::OwnerWindow();
         int code;
-        if (option.find("/root") != std::string::npos)
-            code = shell->Execute(owner, "", "explorer", ExplorerArguments(option, folder), "", kShowNormal);
-        else if (option.find("/e") != std::string::npos)
+        if (option.find("/root") != std::string::npos) {
+            const std::string explorer = ExplorerProgram(shell->WindowsFolder());
+            code = explorer.empty() ? kFileNotFound
+                                    : shell->Execute(owner, "", explorer, ExplorerArguments(option, folder),
+                                                     "", kShowNormal);
+        } else if (option.find("/e") != std::string::npos)
             code = shell->Execute(owner, "explore", folder, "", "", kShowNormal);
         else
             code = shell->Execute(owner, "", folder, "", "", kShowNormal);

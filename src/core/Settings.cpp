@@ -36,6 +36,39 @@ bool MeetsAMonitor(const TBounds& window, const TSettingsContext& context) {
                        [&](const TScreenRect& monitor) { return Meets(window, monitor); });
 }
 
+std::int64_t Overlap(const TBounds& window, const TScreenRect& area) {
+    const std::int64_t width = std::min<std::int64_t>(std::int64_t{window.Left} + window.Width, area.Right) -
+                               std::max<std::int64_t>(window.Left, area.Left);
+    const std::int64_t height =
+        std::min<std::int64_t>(std::int64_t{window.Top} + window.Height, area.Bottom) -
+        std::max<std::int64_t>(window.Top, area.Top);
+    return width > 0 && height > 0 ? width * height : 0;
+}
+
+// The work area of the monitor that holds the most of Window.
+TScreenRect WorkAreaOf(const TBounds& window, const TSettingsContext& context) {
+    const TScreenRect screen{0, 0, context.ScreenWidth, context.ScreenHeight};
+    if (context.Monitors.empty()) return context.WorkAreas.empty() ? screen : context.WorkAreas.front();
+    size_t best = 0;
+    for (size_t i = 1; i < context.Monitors.size(); ++i)
+        if (Overlap(window, context.Monitors[i]) > Overlap(window, context.Monitors[best])) best = i;
+    return best < context.WorkAreas.size() ? context.WorkAreas[best] : context.Monitors[best];
+}
+
+// A window larger than the work area it is on is cut to it, so that its
+// caption and its edges can be reached; one that fits is left alone.
+TBounds FitToWorkArea(TBounds window, const TScreenRect& area) {
+    if (window.Width > area.Right - area.Left) {
+        window.Left = area.Left;
+        window.Width = area.Right - area.Left;
+    }
+    if (window.Height > area.Bottom - area.Top) {
+        window.Top = area.Top;
+        window.Height = area.Bottom - area.Top;
+    }
+    return window;
+}
+
 class Reader {
 public:
     Reader(IRegistry& registry, TSettingsFound& found) : registry_(registry), found_(found) {}
@@ -154,7 +187,7 @@ TSettingsFound ReadSettings(IRegistry& registry, const TSettingsContext& context
         if (auto left = registry.ReadInteger("Left")) stored.Left = *left;
         if (auto width = registry.ReadInteger("Width")) stored.Width = *width;
         if (MeetsAMonitor(stored, context)) {
-            s.Bounds = stored;
+            s.Bounds = FitToWorkArea(stored, WorkAreaOf(stored, context));
             found.Set(Bounds);
         }
     }

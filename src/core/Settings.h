@@ -130,6 +130,9 @@ struct TSettingsContext {
     int ScreenHeight = 0;
     // A stored window rectangle must meet one of these; none given: the screen.
     std::vector<TScreenRect> Monitors;
+    // Each monitor's area without the taskbars, in the same order; none
+    // given: the monitors themselves.
+    std::vector<TScreenRect> WorkAreas;
 };
 
 // The window centred on the screen with its size kept (the division
@@ -140,7 +143,8 @@ TBounds CentredBounds(const TBounds& window, int screenWidth, int screenHeight);
 // Opens the product key (creating it), writes "RELEASE" and "Path" (a
 // failure there is ignored: the start goes on), reads every value into
 // Settings and closes the key. Settings' bounds go in as the window's
-// current ones and come out as those to apply.
+// current ones and come out as those to apply: stored ones that meet a
+// monitor, cut to its work area where they are larger, else centred.
 TSettingsFound LoadSettingsFromRegistry(IRegistry& registry, const std::string& versionText,
                                         const TSettingsContext& context, TSettings& settings);
 

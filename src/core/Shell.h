@@ -22,6 +22,9 @@ public:
     // The application's default error box, for a start that failed inside
     // the program.
     virtual void ShowException(const std::string& message) = 0;
+    // The system's Windows folder, where Explorer is; empty when it cannot
+    // be told.
+    virtual std::string WindowsFolder() { return {}; }
 };
 
 }  // namespace kalvort

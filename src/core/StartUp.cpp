@@ -1,6 +1,7 @@
 #include "core/StartUp.h"
 
 #include "core/Text.h"
+#include "core/Watch.h"
 
 namespace kalvort {
 
@@ -44,6 +45,48 @@ std::vector<std::string> ProgramArguments(std::string_view commandLine) {
         if (!argument.empty()) arguments.push_back(std::move(argument));
     }
     return arguments;
+}
+
+bool IsHandedOverPath(std::string_view text) {
+    return IsAbsolutePath(text);
+}
+
+THandOverResult HandOver(const std::vector<std::string>& arguments, const THandOverSteps& steps) {
+    THandOverResult result;
+    const size_t messages = arguments.empty() ? 1 : arguments.size();
+    bool wait = true;
+    int waited = 0;
+    for (size_t i = 0; i < messages;) {
+        const std::string* path = arguments.empty() ? nullptr : &arguments[i];
+        const THandOverAnswer answer = steps.Send(path, wait);
+        if (answer == THandOverAnswer::Taken || answer == THandOverAnswer::Late) {
+            // One that does not answer in time would keep every later
+            // message waiting as long: the rest goes as it comes.
+            if (answer == THandOverAnswer::Late) wait = false;
+            ++i;
+            continue;
+        }
+        result.Refused = answer == THandOverAnswer::Refused;
+        if (steps.BecomeFirst()) {
+            result.Kind = THandOverResult::TKind::BecameFirst;
+            result.Remaining.assign(
+                arguments.begin() + static_cast<std::ptrdiff_t>(arguments.empty() ? 0 : i), arguments.end());
+            return result;
+        }
+        if (waited >= kHandOverPatienceMs) {
+            result.Kind = THandOverResult::TKind::GaveUp;
+            return result;
+        }
+        steps.Sleep(kHandOverRetryMs);
+        waited += kHandOverRetryMs;
+    }
+    return result;
+}
+
+std::string HandOverFailureText(const THandOverResult& result) {
+    if (result.Refused)
+        return "カルボトが終了するところなので、起動できませんでした。終わってからもう一度起動してください。";
+    return "動作中のカルボトが応答しないので、起動できませんでした。";
 }
 
 std::string DefaultDataFileName(const std::string& programFolder, std::string_view userName) {

@@ -89,7 +89,13 @@ void TTrayIconList::TaskbarCreated() {
         try {
             tray->UpdateIcon();
         } catch (const EInvalidOperation&) {
-            // Still meant to be shown: the next restart of the shell tries again.
+            // Any program may send the message while the shell still holds
+            // the icon, which then refuses a second add: the shell modifies
+            // an icon it holds, and such an icon is still ours to delete.
+            // One it does not hold stays meant to be shown: the next
+            // restart of the shell tries again.
+            std::uint32_t error = 0;
+            if (tray->registered_ && tray->Notify(TNotifyMessage::Modify, error)) tray->added_ = true;
         }
     }
 }

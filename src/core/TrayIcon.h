@@ -114,7 +114,8 @@ public:
     void TrayNotify(std::uint64_t id, std::uint64_t mouseMessage);
     // The shell's notification area was made anew, without our icons: every
     // tray meant to be shown adds its icon again. A failure is not reported;
-    // the next restart tries again.
+    // the next restart tries again. When the shell still holds the icon
+    // (anyone may send the message), the tray knows it as added.
     void TaskbarCreated();
 
 private:

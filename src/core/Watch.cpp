@@ -6,6 +6,7 @@
 #include "core/ExecObj.h"
 #include "core/StartUp.h"
 #include "core/Text.h"
+#include "core/TextCodec.h"
 
 namespace kalvort {
 
@@ -60,6 +61,30 @@ std::string LongForm(IWatchSystem& system, const std::string& path) {
     return result + "\\" + tail;
 }
 
+// The code page holds Text exactly: its bytes read back as the same text
+// (no character missing, none replaced by a look-alike).
+bool HeldExactly(const ITextCodec& codec, const std::string& text) {
+    return IsAscii(text) || codec.FromAnsi(codec.ToAnsi(text)) == text;
+}
+
+// AcceptProcessPath up to the long form, before the code page is asked.
+std::optional<std::string> AcceptedLongForm(IWatchSystem& system, std::string_view path,
+                                            bool notWatchNetwork) {
+    // A line break would end up in the data file; a bare name (the snapshot's
+    // on NT) would be taken relative to the current folder.
+    const std::string program = FirstLine(path);
+    if (!IsAbsolutePath(program)) return std::nullopt;
+    if (IsNetworkPath(program)) {
+        // Only the "\\" form counts: a mapped network drive passes.
+        if (notWatchNetwork) return std::nullopt;
+    } else {
+        const TDriveType type = system.DriveType(program.substr(0, 1) + ":\\");
+        if (type == TDriveType::Removable || type == TDriveType::CDRom) return std::nullopt;
+    }
+    if (!system.FileExists(program)) return std::nullopt;
+    return LongForm(system, program);
+}
+
 template <class F>
 void RunStep(const F& step) {
     if (step) step();
@@ -87,21 +112,24 @@ std::string ExpandLongFileName(IWatchSystem& system, const std::string& path) {
     return LongForm(system, path);
 }
 
+std::optional<std::string> StorablePath(IWatchSystem& system, const std::string& path) {
+    if (HeldExactly(system.Codec(), path)) return path;
+    const std::string shortForm = system.ShortPathName(path);
+    if (shortForm.empty() || !HeldExactly(system.Codec(), shortForm)) return std::nullopt;
+    // The long form of what the short one names must be the very path.
+    if (LongForm(system, shortForm) != path) return std::nullopt;
+    return shortForm;
+}
+
+std::optional<std::string> LauncherPathFromArgument(IWatchSystem& system, const std::string& path) {
+    if (!system.FileExists(path) && !system.DirectoryExists(path)) return std::nullopt;
+    return StorablePath(system, ExpandLongFileName(system, path));
+}
+
 std::optional<std::string> AcceptProcessPath(IWatchSystem& system, std::string_view path,
                                              bool notWatchNetwork) {
-    // A line break would end up in the data file; a bare name (the snapshot's
-    // on NT) would be taken relative to the current folder.
-    const std::string program = FirstLine(path);
-    if (!IsAbsolutePath(program)) return std::nullopt;
-    if (IsNetworkPath(program)) {
-        // Only the "\\" form counts: a mapped network drive passes.
-        if (notWatchNetwork) return std::nullopt;
-    } else {
-        const TDriveType type = system.DriveType(program.substr(0, 1) + ":\\");
-        if (type == TDriveType::Removable || type == TDriveType::CDRom) return std::nullopt;
-    }
-    if (!system.FileExists(program)) return std::nullopt;
-    return LongForm(system, program);
+    std::optional<std::string> program = AcceptedLongForm(system, path, notWatchNetwork);
+    return program ? StorablePath(system, *program) : std::nullopt;
 }
 
 std::optional<std::string> TAcceptedPaths::Accept(IWatchSystem& system, const std::string& path,
@@ -116,9 +144,11 @@ std::optional<std::string> TAcceptedPaths::Accept(IWatchSystem& system, const st
     if (it == entries_.end()) {
         // A refusal is asked again at the next scan: a share that did not
         // answer, or a program file that was not there yet, may be there then.
-        std::optional<std::string> accepted = AcceptProcessPath(system, path, notWatchNetwork);
-        if (!accepted) return std::nullopt;
-        it = entries_.emplace(path, Entry{std::move(*accepted)}).first;
+        std::optional<std::string> program = AcceptedLongForm(system, path, notWatchNetwork);
+        if (!program) return std::nullopt;
+        // A program the data file cannot keep is remembered as such: it is
+        // not looked up again while it runs.
+        it = entries_.emplace(path, Entry{StorablePath(system, *program)}).first;
     }
     it->second.met = true;
     return it->second.accepted;

@@ -15,6 +15,7 @@
 
 namespace kalvort {
 
+class ITextCodec;
 class TRoot;
 
 // GetDriveType's answers.
@@ -39,6 +40,11 @@ public:
     virtual TDriveType DriveType(const std::string& root) = 0;
     // Upper case as the system folds it.
     virtual std::string UpperCase(const std::string& text) = 0;
+    // The short (8.3) form of the existing Path as the file system gives it,
+    // or empty where the volume keeps none.
+    virtual std::string ShortPathName(const std::string& path) = 0;
+    // The code page the data file keeps its text in.
+    virtual const ITextCodec& Codec() = 0;
 };
 
 // The name the file system reports for Path, or empty; a name with "*" or
@@ -55,19 +61,34 @@ std::string ExpandLongFileName(IWatchSystem& system, const std::string& path);
 // "X:\..." or "\\...".
 bool IsAbsolutePath(std::string_view path);
 
+// The form of Path (an existing file or folder, in its long form) that the
+// data file keeps exactly and that still names it: Path itself when the
+// code page holds every character of it; else its short form, when the code
+// page holds that and it leads back to Path; else nothing, and no launcher
+// is to be made of Path (a launcher of a path the file changes would match
+// nothing after a restart and start nothing).
+std::optional<std::string> StorablePath(IWatchSystem& system, const std::string& path);
+
+// A path from the command line or a second start as a launcher made of it
+// keeps it: an existing file or folder in its long form, as StorablePath
+// gives it; nothing for a path that names nothing or that the data file
+// cannot keep.
+std::optional<std::string> LauncherPathFromArgument(IWatchSystem& system, const std::string& path);
+
 // A process's program path as the scan offers it to the tree (its first
-// line, in its long form), or nothing: not absolute, on a removable or CD
-// drive, no existing file, or a "\\" path while network programs are not
-// watched.
+// line, in its long form, as StorablePath gives it), or nothing: not
+// absolute, on a removable or CD drive, no existing file, a "\\" path while
+// network programs are not watched, or a path the data file cannot keep.
 std::optional<std::string> AcceptProcessPath(IWatchSystem& system, std::string_view path,
                                              bool notWatchNetwork);
 
-// The paths AcceptProcessPath accepted, each kept while it keeps turning
-// up: a program that keeps running is looked up on the
-// file system once, not at every scan (the drive type and the components
-// of its path do not change while it runs, and each lookup is slow on a
-// network path and under Wine). The tree still checks at each offer that
-// the file exists.
+// The decisions of AcceptProcessPath on the paths it accepted, each kept
+// while it keeps turning up: a program that keeps running is looked up on
+// the file system once, not at every scan (the drive type and the
+// components of its path do not change while it runs, and each lookup is
+// slow on a network path and under Wine), and one whose path the data file
+// cannot keep is not looked up again either. The tree still checks at each
+// offer that the file exists.
 class TAcceptedPaths {
 public:
     std::optional<std::string> Accept(IWatchSystem& system, const std::string& path, bool notWatchNetwork);
@@ -77,7 +98,8 @@ public:
 
 private:
     struct Entry {
-        std::string accepted;
+        // Nothing: the data file cannot keep the program's path.
+        std::optional<std::string> accepted;
         bool met = true;
     };
     std::unordered_map<std::string, Entry> entries_;

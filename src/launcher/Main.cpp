@@ -4,6 +4,7 @@
 
 #include "core/StartUp.h"
 #include "core/Text.h"
+#include "core/Watch.h"
 #include "launcher/About.h"
 #include "launcher/PSAPIInit.h"
 #include "ui/Application.h"
@@ -188,17 +189,30 @@ void TKalvortMain::FormShow() {
     if (!FirstShow) return;
     FirstShow = false;
     ShowTrayIcon();
-    if (arguments_.empty()) {
+    for (const std::string& argument : arguments_) AddLauncherFromPath(argument);
+    // What second starts handed over while the window was being made waited
+    // for the tree; like arguments, they keep the window shown.
+    while (!FEarlyHandOvers.empty()) {
+        const std::string path = FEarlyHandOvers.front();
+        FEarlyHandOvers.erase(FEarlyHandOvers.begin());
+        AddLauncherFromPath(path);
+    }
+    FStarted = true;
+    if (FShowAsked) {
+        KalvortProperty.Execute();
+    } else if (arguments_.empty()) {
         // Started silently: the first tick hides the minimized window.
         SetWindowState(TWindowState::wsMinimized);
-    } else {
-        for (const std::string& argument : arguments_) AddLauncherFromPath(argument);
     }
 }
 
 void TKalvortMain::AddLauncherFromPath(const std::string& path) {
-    // Launchers are made from paths once the launcher property form exists.
-    (void)path;
+    // The path as the launcher and the data file will keep it: one that
+    // names nothing, or that the data file cannot keep, makes no launcher.
+    const std::optional<std::string> stored = LauncherPathFromArgument(WatchSystem(), path);
+    if (!stored) return;
+    // The launcher of *stored is made here once the launcher property form
+    // exists (it fills the new launcher from the path).
 }
 
 void TKalvortMain::FormCloseQuery(bool& canClose) {
@@ -212,7 +226,7 @@ void TKalvortMain::FormCloseQuery(bool& canClose) {
         return;
     }
     // A failing settings write must not keep the tree from being saved.
-    Guard([this] { SaveSettings(); });
+    SaveSettingsShowingError();
     canClose = true;
     try {
         if (!SaveServiceExecute()) {
@@ -229,20 +243,33 @@ void TKalvortMain::RefuseClosing(const std::string& message, bool postMessage) {
     FClosing = false;
     Timer1.SetEnabled(true);
     if (listChangeWhileClosing_) ListView1.OnChange = std::exchange(listChangeWhileClosing_, nullptr);
-    if (postMessage) {
-        // The system is waiting for the answer: show the reason afterwards.
-        pendingError_ = message;
-        PostMessageW(Handle(), kShowPendingError, 0, 0);
-    } else if (!message.empty()) {
+    if (message.empty()) return;
+    if (postMessage)
+        ShowClosingError(message);
+    else
         Application().ShowException(message);
+}
+
+void TKalvortMain::SaveSettingsShowingError() {
+    try {
+        SaveSettings();
+    } catch (const std::exception& e) {
+        ShowClosingError(e.what());
     }
 }
 
-LRESULT TKalvortMain::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (msg == ActiveMessage && ActiveMessage != 0) {
-        ReceiveActiveMessage(wParam);
-        return 0;
+void TKalvortMain::ShowClosingError(const std::string& message) {
+    if (!FQueryingEndSession) {
+        Application().ShowException(message);
+        return;
     }
+    // The system is waiting for the answer: the box comes afterwards.
+    pendingErrors_.push_back(message);
+    PostMessageW(Handle(), kShowPendingError, 0, 0);
+}
+
+LRESULT TKalvortMain::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == ActiveMessage && ActiveMessage != 0) return ReceiveActiveMessage(wParam);
     // A new notification area: the tray's window adds the icon again.
     if (msg == TTaskTray::TaskbarCreatedMessage() && msg != 0) TTaskTray::ForwardTaskbarCreated();
     switch (msg) {
@@ -258,7 +285,11 @@ LRESULT TKalvortMain::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
             LayoutViews();
             break;
         case kShowPendingError:
-            if (!pendingError_.empty()) Application().ShowException(std::exchange(pendingError_, {}));
+            if (!pendingErrors_.empty()) {
+                const std::string message = pendingErrors_.front();
+                pendingErrors_.erase(pendingErrors_.begin());
+                Application().ShowException(message);
+            }
             return 0;
     }
     return TForm::WndProc(msg, wParam, lParam);
@@ -284,21 +315,42 @@ void TKalvortMain::WMEndSession(bool ending) {
     Timer1.SetEnabled(true);
 }
 
-void TKalvortMain::ReceiveActiveMessage(WPARAM wParam) {
-    // Only string atoms carry paths; anything else only shows the window.
+LRESULT TKalvortMain::ReceiveActiveMessage(WPARAM wParam) {
+    // A window that is closing takes nothing: a launcher made now would be
+    // lost with the tree, and the window is not to come back. The second
+    // start asks again, and once this instance has ended it runs itself.
+    if (FClosing || FSessionEnding) return 0;
+    // Only string atoms carry paths, and only an absolute path is what a
+    // second start of ours sends: the atom of a window class or a registered
+    // message is not ours to delete. Anything else only shows the window.
+    std::optional<std::string> path;
     if (wParam >= MAXINTATOM && wParam <= 0xFFFF) {
         auto atom = static_cast<ATOM>(wParam);
         wchar_t name[256] = {};
         UINT length = GlobalGetAtomNameW(atom, name, 256);
-        if (length > 0) {
+        const std::string text = Narrow(std::wstring_view(name, length));
+        if (length > 0 && IsHandedOverPath(text)) {
             GlobalDeleteAtom(atom);
-            AddLauncherFromPath(FirstLine(Narrow(std::wstring_view(name, length))));
+            path = FirstLine(text);
         }
     }
+    if (!FStarted) {
+        // The window is still being made (an error box of its creation runs
+        // messages): the path waits for the tree, the showing for the first
+        // showing.
+        if (path) FEarlyHandOvers.push_back(std::move(*path));
+        FShowAsked = true;
+        return kHandOverTaken;
+    }
+    if (path) AddLauncherFromPath(*path);
     KalvortProperty.Execute();
+    return kHandOverTaken;
 }
 
 void TKalvortMain::FormDestroy() {
+    // Whatever runs messages from here on (a launcher waits for its icon
+    // worker) must not hand a path to a tree that is being freed.
+    FClosing = true;
     // The icon leaves the notification area first.
     FTaskTray.reset();
     if (FIsNT) UnloadPSAPI();

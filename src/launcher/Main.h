@@ -12,8 +12,8 @@
 #include "core/ExecObj.h"
 #include "core/HotKey.h"
 #include "core/SeekIconThread.h"
-#include "core/Watch.h"
 #include "core/Settings.h"
+#include "core/Watch.h"
 #include "launcher/LauncherMenu.h"
 #include "ui/Actions.h"
 #include "ui/ComCtrls.h"
@@ -116,8 +116,14 @@ private:
     void FormDestroy();
     LRESULT WMQueryEndSession();
     void WMEndSession(bool ending);
-    void ReceiveActiveMessage(WPARAM wParam);
+    // Answers kHandOverTaken, or 0 when the window is closing and takes nothing.
+    LRESULT ReceiveActiveMessage(WPARAM wParam);
     void RefuseClosing(const std::string& message, bool postMessage);
+    // Saves the settings; a failure is shown and goes no further.
+    void SaveSettingsShowingError();
+    // The default error box, posted while the system waits for the answer to
+    // its logoff query, so that the answer does not wait for the box.
+    void ShowClosingError(const std::string& message);
 
     void KalvortPropertyExecute();
     void StationActionExecute();
@@ -208,11 +214,18 @@ private:
     bool FIsNT = false;
     bool FDragging = false;
     bool FirstShow = true;
+    // The first showing is over: the tree exists, hand-overs are taken at once.
+    bool FStarted = false;
+    // Hand-overs that came before (the creation's error boxes run messages):
+    // their paths, and that one asked for the window.
+    std::vector<std::string> FEarlyHandOvers;
+    bool FShowAsked = false;
     // A logoff or shut-down was agreed to: nothing is saved any more.
     bool FSessionEnding = false;
     // The closing query runs for the system's logoff query.
     bool FQueryingEndSession = false;
-    std::string pendingError_;
+    // Errors to show once the logoff query has been answered, one per posted message.
+    std::vector<std::string> pendingErrors_;
     // The list's change handler while an exit is under way.
     std::function<void(IListItem*)> listChangeWhileClosing_;
     // The tree view's width; dragging the splitter changes it.

@@ -48,7 +48,7 @@ bool TKalvortMain::SaveServiceExecute() {
         }
     };
     // A settings write that fails is shown; the tree is saved all the same.
-    host.SaveSettings = [this] { Guard([this] { SaveSettings(); }); };
+    host.SaveSettings = [this] { SaveSettingsShowingError(); };
     // A save held back leaves the file as it is and lets the window close.
     return DataFileService().Save(*FRoot, FDataFileName, FBackupDate, host) != TSaveResult::Busy;
 }

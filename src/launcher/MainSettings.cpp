@@ -4,14 +4,19 @@
 #include <vector>
 
 #include "launcher/Main.h"
+#include "launcher/PSAPIInit.h"
 
 namespace kalvort {
 
 namespace {
 
-BOOL CALLBACK CollectMonitor(HMONITOR, HDC, LPRECT rect, LPARAM param) {
-    reinterpret_cast<std::vector<TScreenRect>*>(param)->push_back(
-        {rect->left, rect->top, rect->right, rect->bottom});
+BOOL CALLBACK CollectMonitor(HMONITOR monitor, HDC, LPRECT rect, LPARAM param) {
+    auto* context = reinterpret_cast<TSettingsContext*>(param);
+    context->Monitors.push_back({rect->left, rect->top, rect->right, rect->bottom});
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    const RECT work = GetMonitorInfoW(monitor, &info) ? info.rcWork : *rect;
+    context->WorkAreas.push_back({work.left, work.top, work.right, work.bottom});
     return TRUE;
 }
 
@@ -88,7 +93,7 @@ void TKalvortMain::LoadSettings() {
     context.DefaultDataFileName = FDataFileName;
     context.ScreenWidth = GetSystemMetrics(SM_CXSCREEN);
     context.ScreenHeight = GetSystemMetrics(SM_CYSCREEN);
-    EnumDisplayMonitors(nullptr, nullptr, CollectMonitor, reinterpret_cast<LPARAM>(&context.Monitors));
+    EnumDisplayMonitors(nullptr, nullptr, CollectMonitor, reinterpret_cast<LPARAM>(&context));
 
     TSettings s = CurrentSettings();
     const TSettingsFound found = LoadSettingsFromRegistry(registry_, GetVersionText(), context, s);
@@ -155,6 +160,8 @@ void TKalvortMain::SetDispRegisterIcon(bool value) {
 
 void TKalvortMain::SetUseWatchApp(bool value) {
     FUseWatchApp = value;
+    // No scan comes while watching is off: nothing is to be kept open for it.
+    if (!value) ForgetListedProcesses();
 }
 
 void TKalvortMain::SetNotWatchNetwortApp(bool value) {

@@ -12,6 +12,7 @@
 #include "launcher/Main.h"
 #include "ui/FileSystem.h"
 #include "ui/Handles.h"
+#include "ui/TextCodec.h"
 #include "ui/WinText.h"
 
 namespace kalvort {
@@ -117,7 +118,11 @@ bool LoadPSAPI() {
 }
 
 void UnloadPSAPI() {
+    ForgetListedProcesses();
     Library() = PSAPI{};
+}
+
+void ForgetListedProcesses() {
     LastListing().clear();
 }
 
@@ -193,6 +198,16 @@ std::string TWin32WatchSystem::UpperCase(const std::string& text) {
     std::wstring wide = Widen(text);
     if (!wide.empty()) CharUpperBuffW(wide.data(), static_cast<DWORD>(wide.size()));
     return Narrow(wide);
+}
+
+std::string TWin32WatchSystem::ShortPathName(const std::string& path) {
+    const std::wstring wide = Widen(path);
+    return Narrow(GrowingText(
+        [&](wchar_t* buffer, DWORD size) { return GetShortPathNameW(wide.c_str(), buffer, size); }));
+}
+
+const ITextCodec& TWin32WatchSystem::Codec() {
+    return AnsiCodec();
 }
 
 TWin32WatchSystem& WatchSystem() {

@@ -19,6 +19,9 @@ namespace kalvort {
 bool LoadPSAPI();
 // Frees the library when LoadPSAPI loaded it.
 void UnloadPSAPI();
+// Closes the processes that the listing keeps open between two scans (so
+// that it need not read their programs again): for when no scan will come.
+void ForgetListedProcesses();
 // All three entry points were found.
 bool PSAPILoaded();
 
@@ -42,6 +45,9 @@ public:
     std::string FindFileName(const std::string& path) override;
     TDriveType DriveType(const std::string& root) override;
     std::string UpperCase(const std::string& text) override;
+    std::string ShortPathName(const std::string& path) override;
+    // The system's ANSI code page, as the data file is written in.
+    const ITextCodec& Codec() override;
 };
 
 TWin32WatchSystem& WatchSystem();

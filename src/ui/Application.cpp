@@ -1,5 +1,7 @@
 #include "ui/Application.h"
 
+#include <ole2.h>
+
 #include "ui/Forms.h"
 #include "ui/WinText.h"
 
@@ -30,6 +32,9 @@ HINSTANCE TApplication::Instance() const {
 
 void TApplication::Initialize() {
     if (handle_) return;
+    // Before any window: a thread that made windows before joining the
+    // apartment would get its messages without OLE's help.
+    if (!oleInitialized_) oleInitialized_ = SUCCEEDED(OleInitialize(nullptr));
     WNDCLASSEXW wc{};
     wc.lpfnWndProc = DefWindowProcW;
     wc.hIcon = LoadIconW(Instance(), L"MAINICON");
@@ -40,6 +45,11 @@ void TApplication::Initialize() {
     handle_ = CreateWindowExW(WS_EX_TOOLWINDOW, kApplicationClass, Widen(title_).c_str(),
                               WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 0, 0, nullptr, nullptr, Instance(),
                               nullptr);
+}
+
+void TApplication::Finalize() {
+    if (oleInitialized_) OleUninitialize();
+    oleInitialized_ = false;
 }
 
 void TApplication::SetTitle(const std::string& title) {

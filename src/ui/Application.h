@@ -17,8 +17,14 @@ class TForm;
 
 class TApplication {
 public:
-    // Makes the hidden application window. Idempotent.
+    // Initialises OLE for the calling thread, the user-interface thread (its
+    // single-threaded apartment: the shell's verbs, icons and choosers and
+    // drag and drop need it), then makes the hidden application window, the
+    // program's first. Idempotent.
     void Initialize();
+    // Undoes Initialize's OLE once the program's windows are gone; only an
+    // initialisation that succeeded is undone.
+    void Finalize();
     HWND Handle() const { return handle_; }
     HINSTANCE Instance() const;
 
@@ -63,6 +69,7 @@ private:
     void Dispatch(MSG& msg);
 
     HWND handle_ = nullptr;
+    bool oleInitialized_ = false;
     std::string title_;
     TForm* mainForm_ = nullptr;
     bool terminated_ = false;

@@ -27,6 +27,11 @@ void TWin32Shell::ShowException(const std::string& message) {
     Application().ShowException(message);
 }
 
+std::string TWin32Shell::WindowsFolder() {
+    return Narrow(GrowingText(
+        [](wchar_t* buffer, size_t size) { return GetWindowsDirectoryW(buffer, static_cast<UINT>(size)); }));
+}
+
 TWin32Shell& Shell() {
     static TWin32Shell shell;
     return shell;

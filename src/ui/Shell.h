@@ -11,6 +11,7 @@ public:
                 const std::string& directory, int show) override;
     void ShowMessage(const std::string& text) override;
     void ShowException(const std::string& message) override;
+    std::string WindowsFolder() override;
 };
 
 // The one the program uses.

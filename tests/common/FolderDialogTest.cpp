@@ -29,11 +29,9 @@ TFormParams OwnerParams(const char* className) {
 
 class FolderDialogTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        OleInitialize(nullptr);
-        Application().Initialize();
-    }
-    static void TearDownTestSuite() { OleUninitialize(); }
+    // The program's own start-up, OLE included.
+    static void SetUpTestSuite() { Application().Initialize(); }
+    static void TearDownTestSuite() { Application().Finalize(); }
 
     void SetUp() override {
         owner = std::make_unique<TForm>(OwnerParams("TFolderOwner"));

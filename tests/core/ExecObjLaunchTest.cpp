@@ -33,7 +33,9 @@ public:
     }
     void ShowMessage(const std::string& text) override { messages.push_back(text); }
     void ShowException(const std::string& message) override { errors.push_back(message); }
+    std::string WindowsFolder() override { return windowsFolder; }
 
+    std::string windowsFolder = "C:\\WINDOWS";
     int result = 42;
     bool throws = false;
     std::vector<ShellCall> calls;
@@ -142,25 +144,25 @@ TEST_F(LaunchTest, EachKindMakesItsShellCall) {
         {"folder, general /e,", Kind::Folder, "C:\\Work", "", "", "/e,", 42,
          Expected{"explore", "C:\\Work", "", ""}, 1, ""},
         {"folder, general /root,", Kind::Folder, "C:\\Work", "", "", "/root,", 42,
-         Expected{"", "explorer", "/root,C:\\Work", ""}, 1, ""},
+         Expected{"", "C:\\WINDOWS\\explorer.exe", "/root,C:\\Work", ""}, 1, ""},
         {"folder, general /e,/root,", Kind::Folder, "C:\\Work", "", "", "/e,/root,", 42,
-         Expected{"", "explorer", "/e,/root,C:\\Work", ""}, 1, ""},
+         Expected{"", "C:\\WINDOWS\\explorer.exe", "/e,/root,C:\\Work", ""}, 1, ""},
         {"folder, own single blank opens plainly", Kind::Folder, "C:\\Work", "", " ", "/e,/root,", 42,
          Expected{"", "C:\\Work", "", ""}, 1, ""},
         {"folder, own /e,", Kind::Folder, "C:\\Work", "", " /e,", "", 42,
          Expected{"explore", "C:\\Work", "", ""}, 1, ""},
         {"folder, own /e,/root,", Kind::Folder, "C:\\Work", "", " /e,/root,", "/e,", 42,
-         Expected{"", "explorer", " /e,/root,C:\\Work", ""}, 1, ""},
+         Expected{"", "C:\\WINDOWS\\explorer.exe", " /e,/root,C:\\Work", ""}, 1, ""},
         {"folder, own /root, beats the general option", Kind::Folder, "C:\\Work", "", " /root,", "/e,", 42,
-         Expected{"", "explorer", " /root,C:\\Work", ""}, 1, ""},
+         Expected{"", "C:\\WINDOWS\\explorer.exe", " /root,C:\\Work", ""}, 1, ""},
         {"folder, upper-case options match nothing", Kind::Folder, "C:\\Work", "", " /E,/ROOT,", "/e,", 42,
          Expected{"", "C:\\Work", "", ""}, 1, ""},
         {"folder with a comma under /root", Kind::Folder, "C:\\a,b", "", "", "/e,/root,", 42,
-         Expected{"", "explorer", "/e,/root,\"C:\\a,b\"", ""}, 1, ""},
+         Expected{"", "C:\\WINDOWS\\explorer.exe", "/e,/root,\"C:\\a,b\"", ""}, 1, ""},
         {"folder with a comma, explored", Kind::Folder, "C:\\a,b", "", "", "/e,", 42,
          Expected{"explore", "C:\\a,b", "", ""}, 1, ""},
         {"folder with a Japanese name under /root", Kind::Folder, "C:\\作業\\ソース", "", " /root,", "", 42,
-         Expected{"", "explorer", " /root,C:\\作業\\ソース", ""}, 1, ""},
+         Expected{"", "C:\\WINDOWS\\explorer.exe", " /root,C:\\作業\\ソース", ""}, 1, ""},
         {"folder that is gone", Kind::Folder, "C:\\Gone", "", "", "/e,", 42, std::nullopt, 0, ""},
         {"folder launcher on a file", Kind::Folder, "C:\\Tools\\calc.exe", "", "", "", 42, std::nullopt, 0,
          ""},
@@ -214,6 +216,34 @@ TEST_F(LaunchTest, EachKindMakesItsShellCall) {
             EXPECT_TRUE(shell_.messages.empty());
         EXPECT_TRUE(shell_.errors.empty());
     }
+}
+
+// A bare "explorer" would be looked for in the current folder first.
+TEST_F(LaunchTest, ExplorerIsStartedFromTheWindowsFolderByItsFullPath) {
+    TRoot::SetGeneralExplorerOption("/e,/root,");
+    const std::pair<const char*, const char*> cases[] = {
+        {"C:\\WINDOWS", "C:\\WINDOWS\\explorer.exe"},
+        {"D:\\Win NT\\", "D:\\Win NT\\explorer.exe"},
+        {"E:\\", "E:\\explorer.exe"},
+    };
+    for (const auto& [folder, program] : cases) {
+        SCOPED_TRACE(folder);
+        shell_ = RecordingShell{};
+        shell_.windowsFolder = folder;
+        Add(Kind::Folder, "C:\\Work")->Execute(nullptr);
+        ASSERT_EQ(shell_.calls.size(), 1u);
+        EXPECT_EQ(shell_.calls[0].file, program);
+        EXPECT_EQ(shell_.calls[0].parameters, "/e,/root,C:\\Work");
+    }
+
+    // Without a Windows folder nothing is started, as when Explorer is not found.
+    shell_ = RecordingShell{};
+    shell_.windowsFolder = "";
+    TLauncher* launcher = Add(Kind::Folder, "C:\\Work");
+    launcher->Execute(nullptr);
+    EXPECT_TRUE(shell_.calls.empty());
+    EXPECT_EQ(shell_.messages, std::vector<std::string>{"Execution Error = 2"});
+    EXPECT_EQ(launcher->UseCount(), 1);
 }
 
 TEST_F(LaunchTest, AFolderLauncherCountsEveryRunAlsoWhenTheShellFails) {

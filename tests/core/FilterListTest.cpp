@@ -84,6 +84,29 @@ TEST(FilterListTest, LoadReadsUpToTheFirstMissingNumber) {
     }
 }
 
+TEST(FilterListTest, AMaskEndsAtItsFirstLineBreakWhereverItComesFrom) {
+    const std::vector<std::string> lines = {"*.EXE\r\n*.DLL", "C:\\ツール\\*\nX", "*.BAT\r", "\r\n*.COM"};
+    MemoryRegistry registry;
+    for (size_t i = 0; i < lines.size(); ++i)
+        registry.PutString(kFilterKey, "Filter" + std::to_string(i), lines[i]);
+    TFilterList fromRegistry;
+    fromRegistry.LoadFromRegistry(registry, kProductKey);
+    EXPECT_EQ(Masks(fromRegistry), (std::vector<std::string>{"*.EXE", "C:\\ツール\\*", "*.BAT", ""}));
+    EXPECT_FALSE(fromRegistry.Matches("C:\\A.DLL"));
+    EXPECT_TRUE(fromRegistry.Matches("C:\\ツール\\X"));
+
+    TFilterList fromBox;
+    fromBox.LoadFromListBox(TStringList(lines));
+    // The last line is blank up to its break and goes.
+    EXPECT_EQ(Masks(fromBox), (std::vector<std::string>{"*.EXE", "C:\\ツール\\*", "*.BAT"}));
+    EXPECT_FALSE(fromBox.Matches("C:\\A.COM"));
+
+    // And no line break is written back.
+    fromRegistry.SaveToRegistry(registry, kProductKey);
+    for (const std::string& name : registry.Names(kFilterKey))
+        EXPECT_EQ(StoredString(registry, name).find_first_of("\r\n"), std::string::npos) << name;
+}
+
 TEST(FilterListTest, LoadSkipsValuesThatAreNoStrings) {
     MemoryRegistry registry;
     registry.PutString(kFilterKey, "Filter0", "*.A");

@@ -84,6 +84,11 @@ const MatchCase kMatchCases[] = {
     {"*\\", "C:\\ソ", false},
     {"*A", "C:\\ア", false},
     {"C:\\能\\*", "c:\\能\\x", true},
+    // A "*" that gives back characters one at a time before a set: it must
+    // never stop inside 表, whose second byte in Shift-JIS is "\".
+    {"*[!表].EXE", "C:\\表.EXE", false},
+    {"*[!表].EXE", "C:\\表A.EXE", true},
+    {"*[!\\].EXE", "C:\\表.EXE", true},
     // A byte that starts no character is one character and equals no real one.
     {"?", "\xFF", true},
     {"\xFF", "\xC3\xBF", false},

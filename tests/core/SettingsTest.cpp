@@ -94,14 +94,51 @@ TSettingsContext Context() {
     context.DefaultDataFileName = "C:\\カルボト\\Default.dat";
     context.ScreenWidth = 1280;
     context.ScreenHeight = 1024;
-    // A second monitor to the right of the primary one.
+    // A second monitor to the right of the primary one, each with a taskbar
+    // along its bottom edge.
     context.Monitors = {{0, 0, 1280, 1024}, {1280, 0, 2560, 1024}};
+    context.WorkAreas = {{0, 0, 1280, 994}, {1280, 0, 2560, 984}};
     return context;
 }
 
+// The settings of a first start, written out here apart from the type's own
+// initialisers: a wrong default must fail these tests.
+const TSettings kFirstStart{
+    .HotKeyEnabled = true,
+    .HotKeyShift = hkShift,
+    .HotKey = 27,
+    .UseWatchApp = true,
+    .NotWatchNetwortApp = false,
+    .WatchAppInterval = 25,
+    .MoveFirstPosition = true,
+    .UpperFirst = true,
+    .DispRegisterIcon = true,
+    .IconLeftClickPopupMenu = true,
+    .DataFileName = "",
+    .ExplorerOption = "",
+    .FixMenuPos = false,
+    .MenuXPos = 0,
+    .MenuYPos = 0,
+    .MouseFormEnabled = true,
+    .MouseFormOffset = {20, 20},
+    .MouseAppearInterval = 10,
+    .MouseFormWidth = 15,
+    .MouseFormHeight = 15,
+    .MouseFormColor = 0x00FFFF,
+    .WavingMouse = false,
+    .UchidenoKoduti = false,
+    .UchideMovingCount = 1,
+    .UchideLeftFast = true,
+    .UchideRangeX = 100,
+    .Bounds = {0, 0, 614, 446},
+    .TreeViewWidth = 177,
+    .ColumnWidth = {150, 250},
+    .BackupDate = 0,
+};
+
 // The settings as creation sets them before the read.
 TSettings Defaults() {
-    TSettings s;
+    TSettings s = kFirstStart;
     s.DataFileName = Context().DefaultDataFileName;
     return s;
 }
@@ -175,6 +212,10 @@ TSettings NonDefault() {
     return s;
 }
 
+TEST(SettingsTest, TheDefaultsAreThoseOfAFirstStart) {
+    EXPECT_EQ(TSettings{}, kFirstStart);
+}
+
 TEST(SettingsTest, ASaveWritesEveryValueWithItsNameAndTypeInOrder) {
     for (bool writeName : {true, false}) {
         SCOPED_TRACE(writeName ? "with DataFileName" : "name changed by the dialog");
@@ -205,6 +246,30 @@ TEST(SettingsTest, EverySettingComesBackFromASave) {
     MemoryRegistry registry;
     const TSettings saved = NonDefault();
     SaveSettingsToRegistry(registry, saved, true);
+    // What the key holds, as another program would read it.
+    const std::vector<std::pair<std::string, RegValue>> stored = {
+        {"HotKeyEnabled", Dword(0)},
+        {"HotKeyCtrl", Dword(1)},
+        {"HotKeyShift", Dword(0)},
+        {"HotKeyAlt", Dword(1)},
+        {"HotKey", Dword(0x70)},
+        {"NotWatchNetwortApp", Dword(1)},
+        {"WatchAppInterval", Dword(50)},
+        {"DataFileName", Text("D:\\データ\\別名.dat")},
+        {"ExplorerOption", Text("/e,/root,")},
+        {"MenuXPos", Dword(-300)},
+        {"MouseFormOffsetX", Dword(-7)},
+        {"MouseFormOffsetY", Dword(33)},
+        {"MouseFormColor", Dword(static_cast<std::int32_t>(0x80000005))},
+        {"UchidenoKoduti", Dword(1)},
+        {"Width", Dword(700)},
+        {"Left", Dword(1500)},
+        {"Height", Dword(500)},
+        {"Top", Dword(-20)},
+        {"ColumnWidth1", Dword(400)},
+        {"BackupDate", Float(45292.75)},
+    };
+    for (const auto& [name, value] : stored) EXPECT_EQ(registry.Get(kKey, name), value) << name;
     TSettingsFound found;
     TSettings loaded = Load(registry, &found);
     EXPECT_EQ(loaded, saved);
@@ -347,6 +412,34 @@ TEST(SettingsTest, ValuesOutOfRangeFallBackOrAreClamped) {
          {{"Top", Dword(1023)}, {"Height", Dword(400)}, {"Left", Dword(-499)}, {"Width", Dword(500)}},
          [](TSettings& s) {
              s.Bounds = {-499, 1023, 500, 400};
+         }},
+        // Its right edge just touches the left edge of the primary monitor.
+        {"window ending where a monitor begins is centred",
+         {{"Top", Dword(100)}, {"Height", Dword(400)}, {"Left", Dword(-500)}, {"Width", Dword(500)}},
+         nullptr},
+        {"window beginning where the last monitor ends is centred",
+         {{"Top", Dword(100)}, {"Height", Dword(400)}, {"Left", Dword(2560)}, {"Width", Dword(500)}},
+         nullptr},
+        // A window larger than its monitor's work area shrinks to it.
+        {"window wider and taller than the work area",
+         {{"Top", Dword(-30)}, {"Height", Dword(3000)}, {"Left", Dword(-40)}, {"Width", Dword(4000)}},
+         [](TSettings& s) {
+             s.Bounds = {0, 0, 1280, 994};
+         }},
+        {"window taller than the work area keeps its left and width",
+         {{"Top", Dword(50)}, {"Height", Dword(1024)}, {"Left", Dword(100)}, {"Width", Dword(600)}},
+         [](TSettings& s) {
+             s.Bounds = {100, 0, 600, 994};
+         }},
+        {"window exactly the size of the work area is kept",
+         {{"Top", Dword(0)}, {"Height", Dword(994)}, {"Left", Dword(0)}, {"Width", Dword(1280)}},
+         [](TSettings& s) {
+             s.Bounds = {0, 0, 1280, 994};
+         }},
+        {"window mostly on the second monitor takes that one's work area",
+         {{"Top", Dword(10)}, {"Height", Dword(2000)}, {"Left", Dword(1200)}, {"Width", Dword(900)}},
+         [](TSettings& s) {
+             s.Bounds = {1200, 0, 900, 984};
          }},
         {"empty data file name", {{"DataFileName", Text("")}}, nullptr},
         {"bare data file name",

@@ -345,9 +345,9 @@ TEST_F(TrayTest, ANewNotificationAreaGetsTheIconsThatAreMeantToBeShown) {
     MessageOf([&] { failing->SetRegistered(true); });
     TakeLog();
 
-    shell.answers = {{true, 0}, {false, 5}};
+    shell.answers = {{true, 0}, {false, 5}, {false, 5}};
     list.TaskbarCreated();
-    EXPECT_EQ(TakeLog(), (Log{"add 1", "add 3"}));
+    EXPECT_EQ(TakeLog(), (Log{"add 1", "add 3", "modify 3"}));
     EXPECT_TRUE(shown->IconAdded());
     EXPECT_FALSE(hidden->IconAdded());
     EXPECT_FALSE(failing->IconAdded());
@@ -356,6 +356,23 @@ TEST_F(TrayTest, ANewNotificationAreaGetsTheIconsThatAreMeantToBeShown) {
     list.TaskbarCreated();
     EXPECT_EQ(TakeLog(), (Log{"add 1", "add 3"}));
     EXPECT_TRUE(failing->IconAdded());
+}
+
+// Any program may broadcast the message: the shell that still holds the
+// icon refuses a second add, and the icon must still leave with the tray.
+TEST_F(TrayTest, ANewNotificationAreaMessageWhileTheShellHoldsTheIconKeepsItKnownAsAdded) {
+    auto tray = MakeTray();
+    tray->SetRegistered(true);
+    TakeLog();
+    shell.answers = {{false, 0}, {true, 0}};
+    list.TaskbarCreated();
+    EXPECT_EQ(TakeLog(), (Log{"add 1", "modify 1"}));
+    EXPECT_TRUE(tray->IconAdded());
+    EXPECT_TRUE(tray->Registered());
+    tray->SetTipString("新しい");
+    EXPECT_EQ(TakeLog(), Log{"modify 1"}) << "shown as the icon it is";
+    tray.reset();
+    EXPECT_EQ(TakeLog(), Log{"delete 1"}) << "the icon leaves with the tray";
 }
 
 // -------------------------------------------------------------- callbacks

@@ -12,6 +12,7 @@
 #include "core/ExecObj.h"
 #include "core/Watch.h"
 #include "support/FakeWatchSystem.h"
+#include "support/MemoryFileStore.h"
 
 namespace kalvort {
 namespace {
@@ -88,6 +89,89 @@ TEST(ExpandLongFileName, NeverSearchesForAWildcard) {
     EXPECT_EQ(ExpandLongFileName(fs, "\\\\server\\share\\*.exe"), "\\\\SERVER\\SHARE\\");
     EXPECT_EQ(FoundFileName(fs, "c:\\tool?"), "");
     for (const std::string& search : fs.searches) EXPECT_EQ(search.find_first_of("*?"), std::string::npos);
+}
+
+// ------------------------------------------------------- paths the file keeps
+
+// "José" is no character of the Japanese code page: a program under it is
+// known to the volume by its short form too, whose last component alone is
+// long. "Ñandú" has no short form (a volume without 8.3 names).
+FakeWatchSystem PathsOutsideTheCodePage() {
+    FakeWatchSystem fs = LongNames();
+    const std::vector<std::pair<std::string, std::string>> names = {
+        {"C:\\Users\\José\\App.exe", "App.exe"},
+        {"C:\\Users\\José", "José"},
+        {"C:\\Users", "Users"},
+        {"C:\\Users\\JOS_~RQ4\\App.exe", "App.exe"},
+        {"C:\\Users\\JOS_~RQ4", "José"},
+        {"C:\\Ñandú\\Run.exe", "Run.exe"},
+        {"C:\\Ñandú", "Ñandú"},
+        // Its short form names another folder.
+        {"C:\\Café\\Run.exe", "Run.exe"},
+        {"C:\\Café", "Café"},
+        {"C:\\CAF_~ABC\\Run.exe", "Run.exe"},
+        {"C:\\CAF_~ABC", "Cafe"},
+        // Its short form still holds a character outside the code page.
+        {"C:\\Müsli\\Run.exe", "Run.exe"},
+        {"C:\\Müsli", "Müsli"},
+    };
+    for (const auto& [path, name] : names) {
+        fs.names[path] = name;
+        if (path.ends_with(".exe")) fs.files.insert(path);
+    }
+    fs.folders.insert({"C:\\Users\\José", "C:\\Ñandú"});
+    fs.shortNames = {
+        {"C:\\Users\\José\\App.exe", "C:\\Users\\JOS_~RQ4\\App.exe"},
+        {"C:\\Users\\José", "C:\\Users\\JOS_~RQ4"},
+        {"C:\\Café\\Run.exe", "C:\\CAF_~ABC\\Run.exe"},
+        {"C:\\Müsli\\Run.exe", "C:\\MÜSLI~1\\Run.exe"},
+        {"C:\\ソフト\\表示.exe", "C:\\ソフト~1\\表示.exe"},
+    };
+    return fs;
+}
+
+TEST(StorablePath, IsThePathWhenTheCodePageHoldsItElseAShortFormThatLeadsBack) {
+    const std::optional<std::string> none;
+    struct Case {
+        const char* path;
+        std::optional<std::string> expected;
+        bool asksShortForm;
+    };
+    const Case cases[] = {
+        {"C:\\Program Files\\App\\App.exe", "C:\\Program Files\\App\\App.exe", false},
+        {"C:\\ソフト\\表示.exe", "C:\\ソフト\\表示.exe", false},
+        {"C:\\Users\\José\\App.exe", "C:\\Users\\JOS_~RQ4\\App.exe", true},
+        {"C:\\Users\\José", "C:\\Users\\JOS_~RQ4", true},
+        {"C:\\Ñandú\\Run.exe", none, true},
+        {"C:\\Café\\Run.exe", none, true},
+        {"C:\\Müsli\\Run.exe", none, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        FakeWatchSystem fs = PathsOutsideTheCodePage();
+        EXPECT_EQ(StorablePath(fs, c.path), c.expected);
+        EXPECT_EQ(!fs.shortQueries.empty(), c.asksShortForm);
+    }
+}
+
+TEST(LauncherPathFromArgument, IsTheLongFormOfAnExistingPathAsTheFileKeepsIt) {
+    const std::optional<std::string> none;
+    const std::pair<const char*, std::optional<std::string>> cases[] = {
+        {"c:\\progra~1\\app\\app.exe", "C:\\Program Files\\App\\App.exe"},
+        {"c:\\tools\\", "C:\\Tools\\"},
+        {"c:\\users\\JOS_~RQ4\\app.exe", "C:\\Users\\JOS_~RQ4\\App.exe"},
+        {"C:\\Users\\José\\App.exe", "C:\\Users\\JOS_~RQ4\\App.exe"},
+        {"C:\\Users\\José", "C:\\Users\\JOS_~RQ4"},
+        {"C:\\Ñandú\\Run.exe", none},
+        {"C:\\Ñandú", none},
+        {"c:\\missing.exe", none},
+    };
+    for (const auto& [path, expected] : cases) {
+        SCOPED_TRACE(path);
+        FakeWatchSystem fs = PathsOutsideTheCodePage();
+        fs.files.insert("C:\\Users\\JOS_~RQ4\\App.exe");
+        EXPECT_EQ(LauncherPathFromArgument(fs, path), expected);
+    }
 }
 
 // ------------------------------------------------------------------ acceptance
@@ -168,6 +252,26 @@ TEST(AcceptedPaths, LookUpAPathOnceWhileItKeepsTurningUp) {
     EXPECT_EQ(memo.Count(), 1u) << "an unreadable process is not kept";
 }
 
+TEST(AcceptedPaths, OfferTheShortFormOfAPathOutsideTheCodePageAndRememberOneWithout) {
+    FakeWatchSystem fs = PathsOutsideTheCodePage();
+    TAcceptedPaths memo;
+    const std::string kept = "C:\\Users\\José\\App.exe";
+    const std::string lost = "C:\\Ñandú\\Run.exe";
+    for (int scan = 0; scan < 3; ++scan) {
+        SCOPED_TRACE("scan " + std::to_string(scan));
+        const size_t searched = fs.searches.size(), asked = fs.shortQueries.size();
+        EXPECT_EQ(memo.Accept(fs, kept, false), "C:\\Users\\JOS_~RQ4\\App.exe");
+        EXPECT_EQ(memo.Accept(fs, lost, false), std::nullopt);
+        memo.EndScan();
+        // The decision is made once while the programs run, not at every scan.
+        EXPECT_EQ(fs.searches.size() > searched, scan == 0);
+        EXPECT_EQ(fs.shortQueries.size() > asked, scan == 0);
+    }
+    EXPECT_EQ(memo.Count(), 2u);
+    memo.EndScan();
+    EXPECT_EQ(memo.Count(), 0u) << "forgotten once they no longer run";
+}
+
 TEST(AcceptedPaths, AskAgainForAPathThatWasRefused) {
     FakeWatchSystem fs = LongNames();
     const std::string path = "C:\\Program Files\\App\\Late.exe";
@@ -227,6 +331,35 @@ TEST_F(ScanTest, OffersTheLongFormOfEveryAcceptedPath) {
     EXPECT_TRUE(app_->IsRunning()) << "the short name found the launcher of the long one";
     ASSERT_EQ(root_->GetCount(), 3);
     EXPECT_EQ(root_->GetItem(2)->FileName(), "C:\\ソフト\\表示.exe");
+}
+
+TEST_F(ScanTest, AProgramOutsideTheCodePageGetsOneLauncherOfItsShortFormAndOneWithoutNone) {
+    fs_ = PathsOutsideTheCodePage();
+    processes_.listing = std::vector<std::string>{"C:\\Users\\José\\App.exe", "C:\\Ñandú\\Run.exe"};
+    TAcceptedPaths memo;
+    for (int scan = 0; scan < 3; ++scan) ScanRunningPrograms(*root_, processes_, fs_, false, &memo);
+    ASSERT_EQ(root_->GetCount(), 3) << "the bin, App and the new one";
+    TExecItem* added = root_->GetItem(2);
+    EXPECT_EQ(added->FileName(), "C:\\Users\\JOS_~RQ4\\App.exe");
+    EXPECT_EQ(added->Caption(), "App");
+    EXPECT_TRUE(added->IsRunning());
+
+    // Through the data file and a restart: the launcher read back is the
+    // one the scans find, and it names the program still.
+    test::MemoryFileStore disk;
+    disk.AddFolder("C:\\");
+    root_->SaveToFile("C:\\k.dat", disk, fs_.Codec());
+    for (int start = 0; start < 3; ++start) {
+        SCOPED_TRACE("start " + std::to_string(start));
+        auto again = MakeItem<TRoot>();
+        again->LoadFromFile("C:\\k.dat", disk, fs_.Codec());
+        TAcceptedPaths fresh;
+        ScanRunningPrograms(*again, processes_, fs_, false, &fresh);
+        ASSERT_EQ(again->GetCount(), 3) << "no second launcher of App";
+        EXPECT_EQ(again->GetItem(2)->FileName(), "C:\\Users\\JOS_~RQ4\\App.exe");
+        EXPECT_TRUE(fs_.FileExists(again->GetItem(2)->FileName()));
+        again->SaveToFile("C:\\k.dat", disk, fs_.Codec());
+    }
 }
 
 TEST_F(ScanTest, AFailedListingLeavesTheMarksOfTheLastScan) {

@@ -136,6 +136,10 @@ int Launcher::StartAgain(const std::vector<std::wstring>& arguments, DWORD timeo
     return wait == WAIT_OBJECT_0 ? static_cast<int>(code) : -1;
 }
 
+HANDLE Launcher::StartAnother(const std::vector<std::wstring>& arguments, DWORD* processId) {
+    return Spawn(program_, folder_, arguments, processId);
+}
+
 HWND Launcher::MainWindow() const {
     if (!processId_) return nullptr;
     auto windows = FindWindows(processId_, L"TKalvortMain", false);
@@ -165,6 +169,12 @@ void Launcher::Terminate() {
 
 bool Launcher::WaitHidden(DWORD timeoutMs) const {
     return WaitFor([&] { return MainWindow() && !IsWindowVisible(MainWindow()); }, timeoutMs);
+}
+
+bool Launcher::WaitAnswering(DWORD timeoutMs) const {
+    DWORD_PTR result = 0;
+    return MainWindow() &&
+           SendMessageTimeoutW(MainWindow(), WM_NULL, 0, 0, SMTO_NORMAL, timeoutMs, &result) != 0;
 }
 
 bool Launcher::WaitShown(DWORD timeoutMs) const {

@@ -50,6 +50,10 @@ public:
     int StartAgain(const std::vector<std::wstring>& arguments, DWORD timeoutMs = 10000,
                    DWORD* elapsedMs = nullptr);
 
+    // Starts the program once more without waiting for it; the caller owns
+    // the process handle (null when it could not be started).
+    HANDLE StartAnother(const std::vector<std::wstring>& arguments, DWORD* processId = nullptr);
+
     DWORD ProcessId() const { return processId_; }
     HWND MainWindow() const;
     bool Running() const;
@@ -59,6 +63,11 @@ public:
 
     // Waits for the main window to be hidden (the first tick hides it).
     bool WaitHidden(DWORD timeoutMs = 5000) const;
+    // Waits until the program's user-interface thread answers a message
+    // sent to its main window: whatever it was doing when asked (a tick, a
+    // hand-over, the first showing) has ended, or waits in a box that is
+    // already shown. The witness for "no box appeared".
+    bool WaitAnswering(DWORD timeoutMs = 5000) const;
     bool WaitShown(DWORD timeoutMs = 5000) const;
 
     // Every visible top-level window of the process.

@@ -23,7 +23,7 @@ public:
 
     bool Start() {
         Stop();
-        std::wstring line = L"\"" + path_ + L"\"";
+        std::wstring line = Quoted(path_);
         STARTUPINFOW si{};
         si.cb = sizeof si;
         PROCESS_INFORMATION pi{};

@@ -206,6 +206,22 @@ TEST_F(Settings, ARestartReadsEverySettingBack) {
     EXPECT_EQ(ReadBackupDate(), backupDate);
 }
 
+TEST_F(Settings, AStoredWindowLargerThanTheWorkAreaIsCutToIt) {
+    PutDword(L"Top", 10);
+    PutDword(L"Height", 4000);
+    PutDword(L"Left", 20);
+    PutDword(L"Width", 5000);
+    ASSERT_TRUE(RunAndExit(*kalvort));
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    ASSERT_TRUE(GetMonitorInfoW(MonitorFromPoint({20, 10}, MONITOR_DEFAULTTOPRIMARY), &info));
+    const RECT work = info.rcWork;
+    EXPECT_EQ(StoredDword(L"Left"), work.left);
+    EXPECT_EQ(StoredDword(L"Width"), work.right - work.left);
+    EXPECT_EQ(StoredDword(L"Top"), work.top);
+    EXPECT_EQ(StoredDword(L"Height"), work.bottom - work.top);
+}
+
 TEST_F(Settings, StrayValuesKeepTheirDefaultsAndRaiseNoErrorBox) {
     const std::uint8_t threeBytes[] = {1, 2, 3};
     const std::uint8_t eightBytes[8] = {1};
@@ -233,7 +249,7 @@ TEST_F(Settings, StrayValuesKeepTheirDefaultsAndRaiseNoErrorBox) {
 
     ASSERT_TRUE(kalvort->Start());
     ASSERT_TRUE(kalvort->WaitHidden());
-    Sleep(300);
+    ASSERT_TRUE(kalvort->WaitAnswering());
     EXPECT_TRUE(kalvort->Dialogs().empty()) << "no error box";
     ASSERT_TRUE(kalvort->Exit());
     EXPECT_EQ(kalvort->ExitCode(), 0u);

@@ -226,6 +226,22 @@ TEST_F(Tray, TheIconIsAddedAtStartAndAddedAgainForANewNotificationArea) {
     EXPECT_TRUE(kalvort->Dialogs().empty());
 }
 
+// Any program may broadcast "TaskbarCreated" while the shell still holds
+// the icon: the icon stays, and the exit still takes it away.
+TEST_F(Tray, AStrayNewNotificationAreaMessageLeavesTheIconThatTheExitTakesAway) {
+    StartHidden();
+    ASSERT_TRUE(WaitFor([&] { return IconShown(notify_); }));
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(HWND_BROADCAST, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0, SMTO_ABORTIFHUNG,
+                        5000, &result);
+    SendMessageW(notify_, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
+    EXPECT_TRUE(IconShown(notify_));
+
+    ASSERT_TRUE(kalvort->Exit());
+    EXPECT_FALSE(IconShown(notify_)) << "the icon outlived the program";
+    EXPECT_TRUE(kalvort->Dialogs().empty());
+}
+
 TEST_F(Tray, WithTheTraySettingOffTheIconIsNotShown) {
     WriteRegistryDword(kProductKey, L"DispRegisterIcon", 0);
     StartHidden();
@@ -293,10 +309,11 @@ TEST_F(Tray, TheHotkeyOpensTheMenuAtItsFixedPlaceAndGivesTheFocusBack) {
     EXPECT_EQ(rect.left, 300);
     EXPECT_EQ(rect.top, 200);
 
-    // Another hotkey brings the open menu forward and opens no second one.
-    PostMessageW(kalvort->MainWindow(), WM_HOTKEY, 0, 0);
-    WaitPumping([] { return false; }, 300);
-    EXPECT_EQ(WaitForMenu(*kalvort), menu);
+    // Another hotkey brings the open menu forward and opens no second one
+    // (sent: its handling is over when the call returns).
+    DWORD_PTR answer = 0;
+    EXPECT_TRUE(SendMessageTimeoutW(kalvort->MainWindow(), WM_HOTKEY, 0, 0, SMTO_NORMAL, 5000, &answer));
+    EXPECT_EQ(kalvort->Menus(), std::vector<HWND>{menu});
 
     Press(VK_ESCAPE);
     EXPECT_TRUE(MenuClosed(*kalvort));

@@ -8,6 +8,8 @@
 #include <windows.h>
 // windows.h first.
 #include <tlhelp32.h>
+// After windows.h, whose types it uses.
+#include <psapi.h>
 
 #include <cwctype>
 #include <functional>
@@ -19,48 +21,10 @@
 
 #include "e2e/DataFiles.h"
 #include "e2e/Fixture.h"
+#include "e2e/Program.h"
 
 namespace kalvort::e2e {
 namespace {
-
-// A copy of watch_target.exe under Name in Folder; it runs until it is
-// stopped, at the latest when the object goes.
-class Program {
-public:
-    Program(const ScratchFolder& folder, const std::wstring& name) : path_(folder / name) {
-        CopyFileW((BinFolder() + L"watch_target.exe").c_str(), path_.c_str(), FALSE);
-    }
-    ~Program() { Stop(); }
-    Program(const Program&) = delete;
-    Program& operator=(const Program&) = delete;
-
-    const std::wstring& Path() const { return path_; }
-
-    bool Start() {
-        Stop();
-        std::wstring line = Quoted(path_);
-        STARTUPINFOW si{};
-        si.cb = sizeof si;
-        PROCESS_INFORMATION pi{};
-        if (!CreateProcessW(path_.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
-                            &pi))
-            return false;
-        CloseHandle(pi.hThread);
-        process_ = pi.hProcess;
-        return true;
-    }
-    void Stop() {
-        if (!process_) return;
-        TerminateProcess(process_, 0);
-        WaitForSingleObject(process_, 5000);
-        CloseHandle(process_);
-        process_ = nullptr;
-    }
-
-private:
-    std::wstring path_;
-    HANDLE process_ = nullptr;
-};
 
 // The path as the watcher stores it: each component as the file system
 // reports it, the drive upper-cased.
@@ -159,6 +123,53 @@ private:
     static constexpr wchar_t kApp[] = L"Software\\Wine\\AppDefaults\\Kalvort.exe";
     static constexpr wchar_t kOverrides[] = L"Software\\Wine\\AppDefaults\\Kalvort.exe\\DllOverrides";
 };
+
+// Every launcher of the tree, at any depth, whose file Holds.
+template <class F>
+int CountLaunchers(const Node& group, F holds) {
+    int count = 0;
+    for (const Node& child : group.children) {
+        if (child.tag.starts_with(L"[LAUNCHER") && holds(child.file)) ++count;
+        count += CountLaunchers(child, holds);
+    }
+    return count;
+}
+
+std::wstring ShortForm(const std::wstring& path) {
+    wchar_t buffer[4 * MAX_PATH];
+    DWORD n = GetShortPathNameW(path.c_str(), buffer, 4 * MAX_PATH);
+    return n > 0 && n < 4 * MAX_PATH ? std::wstring(buffer, n) : std::wstring();
+}
+
+// The Japanese code page holds Text exactly.
+bool InCodePage(const std::wstring& text) {
+    BOOL lost = FALSE;
+    WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, text.c_str(), -1, nullptr, 0, nullptr, &lost);
+    return !lost;
+}
+
+// A process of the program at Path runs (whichever form of the path it was
+// started by); its handle, or null.
+HANDLE FindProcessOf(const std::wstring& path) {
+    const std::wstring wanted = StoredPath(path);
+    DWORD ids[4096], bytes = 0;
+    if (!EnumProcesses(ids, sizeof ids, &bytes)) return nullptr;
+    for (DWORD i = 0; i < bytes / sizeof(DWORD); ++i) {
+        HANDLE process =
+            OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE | SYNCHRONIZE, FALSE, ids[i]);
+        if (!process) continue;
+        wchar_t image[4 * MAX_PATH];
+        DWORD size = 4 * MAX_PATH;
+        if (QueryFullProcessImageNameW(process, 0, image, &size) &&
+            WaitForSingleObject(process, 0) == WAIT_TIMEOUT) {
+            const std::wstring found = StoredPath(std::wstring(image, size));
+            if (CompareStringOrdinal(found.c_str(), -1, wanted.c_str(), -1, TRUE) == CSTR_EQUAL)
+                return process;
+        }
+        CloseHandle(process);
+    }
+    return nullptr;
+}
 
 class Watch : public LauncherTest {
 protected:
@@ -307,6 +318,64 @@ TEST_P(WatchThrough, AProgramNamedSetupIsNotAdded) {
     EXPECT_FALSE(tree->AnyFileEndsWith(L"\\SETUP.EXE"));
 }
 
+// A program in a folder whose name the Japanese code page cannot hold: the
+// data file keeps the short form of its path, so every start finds its one
+// launcher again, and that launcher starts it.
+TEST_F(Watch, AProgramOutsideTheCodePageKeepsOneLauncherAcrossRestartsAndItStartsIt) {
+    ASSERT_FALSE(InCodePage(L"José")) << "é must be outside code page 932";
+    ASSERT_TRUE(CreateDirectoryW((*folder / L"José").c_str(), nullptr));
+    Program target(*folder, L"José\\Target.exe");
+    const std::wstring stored = ShortForm(StoredPath(target.Path()));
+    ASSERT_FALSE(stored.empty()) << "the volume gives short names";
+    ASSERT_TRUE(InCodePage(stored)) << testing::PrintToString(stored);
+    auto isTarget = [](const std::wstring& file) { return file.ends_with(L"\\Target.exe"); };
+
+    ASSERT_TRUE(kalvort->Start());
+    ASSERT_TRUE(kalvort->WaitHidden());
+    ASSERT_TRUE(target.Start());
+    auto tree = WaitForTree([&](const Node& root) { return root.Launcher(stored) != nullptr; });
+    ASSERT_TRUE(tree && tree->Launcher(stored)) << "no launcher of " << testing::PrintToString(stored);
+    EXPECT_EQ(tree->Launcher(stored)->caption, L"Target");
+
+    for (int start = 0; start < 3; ++start) {
+        SCOPED_TRACE("restart " + std::to_string(start + 1));
+        ASSERT_TRUE(kalvort->Exit());
+        ASSERT_TRUE(kalvort->Start());
+        ASSERT_TRUE(kalvort->WaitHidden());
+        Program witness(*folder, L"Witness" + std::to_wstring(start) + L".exe");
+        ASSERT_TRUE(Witness(witness)) << "a scan since the start";
+        tree = ReadTree(dataFile_);
+        ASSERT_TRUE(tree);
+        EXPECT_EQ(CountLaunchers(*tree, isTarget), 1);
+        EXPECT_TRUE(tree->Launcher(stored));
+    }
+
+    // Its launcher is the first row of the launcher menu; the witnesses'
+    // follow it.
+    target.Stop();
+    ASSERT_EQ(FindProcessOf(target.Path()), nullptr);
+    HWND notify = FindWindowExW(kalvort->MainWindow(), nullptr, L"TNotifyWindow", nullptr);
+    ASSERT_TRUE(notify);
+    PostMessageW(notify, WM_USER + 0x66, 1, WM_LBUTTONDOWN);
+    HWND menu = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        auto menus = kalvort->Menus();
+        menu = menus.empty() ? nullptr : menus.front();
+        return menu != nullptr;
+    }));
+    PostMessageW(menu, WM_KEYDOWN, VK_DOWN, 0);
+    PostMessageW(menu, WM_KEYDOWN, VK_RETURN, 0);
+    HANDLE started = nullptr;
+    EXPECT_TRUE(WaitFor([&] { return (started = FindProcessOf(target.Path())) != nullptr; }, 10000))
+        << "the launcher did not start its program";
+    if (started) {
+        TerminateProcess(started, 0);
+        WaitForSingleObject(started, 5000);
+        CloseHandle(started);
+    }
+    EXPECT_TRUE(kalvort->Dialogs().empty());
+}
+
 // A "PSAPI.DLL" beside the program is the one loaded, by its full path: a
 // broken one is reported at the start, and the program goes on.
 TEST_F(Watch, ABrokenPSAPIBesideTheProgramIsReportedAndTheStartGoesOn) {
@@ -339,6 +408,33 @@ TEST_F(Watch, ABrokenPSAPIBesideTheProgramIsReportedAndTheStartGoesOn) {
         ASSERT_TRUE(kalvort->Exit());
         DeleteFileW((*folder / L"PSAPI.DLL").c_str());
     }
+}
+
+// A second start while the creation's error box is open: its path waits for
+// the tree and the first showing, and the window stays shown afterwards; the
+// half-made window is not shown meanwhile.
+TEST_F(Watch, AHandOverDuringTheStartsErrorBoxWaitsForTheFirstShowing) {
+    SetWatching(false);
+    NativePSAPI native;
+    WriteFileBytes(*folder / L"PSAPI.DLL", "not a library");
+    ASSERT_TRUE(kalvort->Start());
+    HWND box = kalvort->WaitForDialog();
+    ASSERT_TRUE(box);
+    const std::wstring path = *folder / L"早い.txt";
+    WriteFileBytes(path, "x");
+    EXPECT_EQ(kalvort->StartAgain({Quoted(path)}), 0) << "the hand-over is taken";
+    EXPECT_FALSE(GlobalFindAtomW(path.c_str())) << "its atom is read and deleted at once";
+    EXPECT_FALSE(IsWindowVisible(kalvort->MainWindow())) << "shown before its tree exists";
+
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    // The first showing is over once the tray's window exists and the
+    // program answers.
+    ASSERT_TRUE(WaitFor(
+        [&] { return FindWindowExW(kalvort->MainWindow(), nullptr, L"TNotifyWindow", nullptr) != nullptr; }));
+    ASSERT_TRUE(kalvort->WaitAnswering());
+    EXPECT_TRUE(IsWindowVisible(kalvort->MainWindow()));
+    EXPECT_FALSE(IsIconic(kalvort->MainWindow())) << "minimized: the first tick hides it";
+    EXPECT_TRUE(kalvort->Dialogs().empty());
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 #pragma once
 // A file system for the application watcher: the files and folders that
-// exist, the name a search reports for a path, drive types, and ASCII-only
-// upper case (as the Japanese system folds paths). Paths compare without
-// regard to the case of A to Z, as on Windows. It records what it was asked.
+// exist, the name a search reports for a path, short names, drive types,
+// ASCII-only upper case (as the Japanese system folds paths) and the
+// Japanese ANSI code page. Paths compare without regard to the case of A to
+// Z, as on Windows. It records what it was asked.
 
 #include <map>
 #include <set>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "core/Watch.h"
+#include "support/Cp932Codec.h"
 
 namespace kalvort::test {
 
@@ -21,9 +23,12 @@ public:
     std::map<std::string, std::string> names;
     // Drive roots ("X:\") that are not fixed drives.
     std::map<std::string, TDriveType> drives;
+    // The short form of a path; other paths have none.
+    std::map<std::string, std::string> shortNames;
 
     std::vector<std::string> searches;
     std::vector<std::string> driveQueries;
+    std::vector<std::string> shortQueries;
 
     bool FileExists(const std::string& path) override { return Holds(files, path); }
     bool DirectoryExists(const std::string& path) override { return Holds(folders, path); }
@@ -38,6 +43,16 @@ public:
         for (const auto& [known, type] : drives)
             if (UpperCase(known) == UpperCase(root)) return type;
         return TDriveType::Fixed;
+    }
+    std::string ShortPathName(const std::string& path) override {
+        shortQueries.push_back(path);
+        for (const auto& [known, shortName] : shortNames)
+            if (UpperCase(known) == UpperCase(path)) return shortName;
+        return {};
+    }
+    const ITextCodec& Codec() override {
+        static const Cp932Codec codec;
+        return codec;
     }
     std::string UpperCase(const std::string& text) override {
         std::string upper = text;
