@@ -327,7 +327,7 @@ void TGroupProperty::Button3Click(void* owner) const {
 
 // ------------------------------------------------------ paths handed over
 
-TPathLauncher AddLauncherFromPath(TRoot& root, const std::string& path, const TPropertyServices& services,
+TPathLauncher AddPathAsLauncher(TRoot& root, const std::string& path, const TPropertyServices& services,
                                   const TPathServices& paths) {
     TPathLauncher result;
     const std::string given = FirstLine(path);

@@ -4,7 +4,7 @@
 // checks before anything is stored, and the writing back in the dialogs'
 // order. The windows (launcher/LauncherProperty, launcher/GroupProperty)
 // show this state and hand the user's edits to it; unseen, the state alone
-// fills a new launcher, and AddLauncherFromPath makes one of a path.
+// fills a new launcher, and AddPathAsLauncher makes one of a path.
 
 #include <functional>
 #include <initializer_list>
@@ -257,7 +257,7 @@ struct TPathLauncher {
 // launcher, both filled by the unseen property dialog (which names them by
 // the naming rule). The root becomes the current group and the new row is
 // selected, focused and shown.
-TPathLauncher AddLauncherFromPath(TRoot& root, const std::string& path, const TPropertyServices& services,
+TPathLauncher AddPathAsLauncher(TRoot& root, const std::string& path, const TPropertyServices& services,
                                   const TPathServices& paths);
 
 }  // namespace kalvort

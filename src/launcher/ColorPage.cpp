@@ -42,24 +42,24 @@ std::array<TControlDesc, 17> ColorPageRows(int page) {
         desc::CheckBox(id::CommonColorCheck, "CommonColorCheck", "共通の設定を使う(&C)", {12, 24, 220, 17})
             .On(page),
         desc::PaintBox(id::Image1, "Image1", {12, 46, 177, 105}).On(page),
-        desc::Label(id::BackColorLabel, "BackColorLabel", "背景色(&B)", {204, 50, 60, 14}).On(page),
-        ColourPanel(id::BackColorPanel, "BackColorPanel", {268, 46, 48, 22}, page),
-        desc::Label(id::FontColorLabel, "FontColorLabel", "文字色(&D)", {204, 78, 60, 14}).On(page),
-        ColourPanel(id::FontColorPanel, "FontColorPanel", {268, 74, 48, 22}, page),
-        desc::GroupBox(id::GroupBox2, "GroupBox2", "選択状態", {198, 100, 186, 70}).On(page),
-        desc::Label(id::SelectedBackColorLabel, "SelectedBackColorLabel", "背景色(&S)", {210, 122, 54, 14})
+        desc::Label(id::BackColorLabel, "BackColorLabel", "背景色(&B)", {200, 50, 58, 14}).On(page),
+        ColourPanel(id::BackColorPanel, "BackColorPanel", {260, 46, 44, 22}, page),
+        desc::Label(id::FontColorLabel, "FontColorLabel", "文字色(&D)", {200, 78, 58, 14}).On(page),
+        ColourPanel(id::FontColorPanel, "FontColorPanel", {260, 74, 44, 22}, page),
+        desc::GroupBox(id::GroupBox2, "GroupBox2", "選択状態", {194, 100, 190, 70}).On(page),
+        desc::Label(id::SelectedBackColorLabel, "SelectedBackColorLabel", "背景色(&S)", {204, 122, 54, 14})
             .On(page),
-        ColourPanel(id::SelectedBackColorPanel, "SelectedBackColorPanel", {268, 118, 48, 22}, page),
-        desc::Label(id::SelectedFontColorLabel, "SelectedFontColorLabel", "文字色(&T)", {210, 146, 54, 14})
+        ColourPanel(id::SelectedBackColorPanel, "SelectedBackColorPanel", {260, 118, 44, 22}, page),
+        desc::Label(id::SelectedFontColorLabel, "SelectedFontColorLabel", "文字色(&T)", {204, 146, 54, 14})
             .On(page),
-        ColourPanel(id::SelectedFontColorPanel, "SelectedFontColorPanel", {268, 142, 48, 22}, page),
-        desc::Button(id::ResetButton, "ResetButton", "リセット(&R)", {322, 46, 62, 22}).On(page),
+        ColourPanel(id::SelectedFontColorPanel, "SelectedFontColorPanel", {260, 142, 44, 22}, page),
+        desc::Button(id::ResetButton, "ResetButton", "リセット(&R)", {310, 46, 74, 22}).On(page),
         desc::Label(id::Label17, "Label17", "色の例(&E)", {12, 180, 60, 14}).On(page),
-        desc::ComboBox(id::ColorExampleCombo, "ColorExampleCombo", "", {74, 176, 150, 20}).On(page),
-        desc::Button(id::AddColorExampleButton, "AddColorExampleButton", "例を保存(&R)", {230, 175, 78, 22})
+        desc::ComboBox(id::ColorExampleCombo, "ColorExampleCombo", "", {74, 176, 140, 20}).On(page),
+        desc::Button(id::AddColorExampleButton, "AddColorExampleButton", "例を保存(&R)", {220, 175, 80, 22})
             .On(page),
         desc::Button(id::ColorExampleDeleteButton, "ColorExampleDeleteButton", "例を削除(&Q)",
-                     {312, 175, 72, 22})
+                     {304, 175, 80, 22})
             .Disable()
             .On(page),
     };
@@ -138,7 +138,6 @@ TColorPage::TColorPage(TForm& form, TColorPageState& state, IDialogPickers& pick
     ColorExampleCombo.OnChange = [this] { ColorExampleComboChange(); };
     AddColorExampleButton.OnClick = [this] { AddColorExampleButtonClick(); };
     ColorExampleDeleteButton.OnClick = [this] { ColorExampleDeleteButtonClick(); };
-    Image1.OnPaint = [this](HDC canvas) { PaintPreview(canvas); };
     // The box's entries are the examples in list order: an entry's index is
     // the example's.
     for (const std::string& name : state_.Presets.Names()) ColorExampleCombo.Add(name);
@@ -172,6 +171,8 @@ void TColorPage::Show() {
 }
 
 void TColorPage::DrawPreview() {
+    // On the canvas, which keeps the picture for every painting.
+    PaintPreview(Image1.Canvas());
     Image1.Repaint();
 }
 

@@ -22,15 +22,15 @@ constexpr TControlDesc kOwnControls[] = {
     desc::TabSheet(id::TabSheet1, "TabSheet1", "基本", id::PageControl1),
     desc::TabSheet(id::TabSheet2, "TabSheet2", "色", id::PageControl1),
 
-    desc::Label(id::Label1, "Label1", "名前(&N)", {12, 16, 100, 14}).On(id::TabSheet1),
-    desc::Edit(id::NameEdit, "NameEdit", "", {114, 12, 266, 20}).On(id::TabSheet1),
-    desc::Label(id::FileLabel, "FileLabel", "ファイル名(&F)", {12, 46, 100, 14}).On(id::TabSheet1),
-    desc::Edit(id::FilenameEdit, "FilenameEdit", "", {114, 42, 192, 20}).On(id::TabSheet1),
+    desc::Label(id::Label1, "Label1", "名前(&N)", {12, 16, 108, 14}).On(id::TabSheet1),
+    desc::Edit(id::NameEdit, "NameEdit", "", {122, 12, 258, 20}).On(id::TabSheet1),
+    desc::Label(id::FileLabel, "FileLabel", "ファイル名(&F)", {12, 46, 108, 14}).On(id::TabSheet1),
+    desc::Edit(id::FilenameEdit, "FilenameEdit", "", {122, 42, 184, 20}).On(id::TabSheet1),
     desc::Button(id::RefButton, "RefButton", "参照(&E)", {312, 41, 68, 22}).On(id::TabSheet1),
-    desc::Label(id::OptionLabel, "OptionLabel", "起動オプション(&O)", {12, 76, 100, 14}).On(id::TabSheet1),
-    desc::Edit(id::OptionEdit, "OptionEdit", "", {114, 72, 266, 20}).On(id::TabSheet1),
-    desc::Label(id::ExecFolderLabel, "ExecFolderLabel", "作業フォルダ(&S)", {12, 106, 100, 14}).On(id::TabSheet1),
-    desc::Edit(id::ExecFolderEdit, "ExecFolderEdit", "", {114, 102, 192, 20}).On(id::TabSheet1),
+    desc::Label(id::OptionLabel, "OptionLabel", "起動オプション(&O)", {12, 76, 108, 14}).On(id::TabSheet1),
+    desc::Edit(id::OptionEdit, "OptionEdit", "", {122, 72, 258, 20}).On(id::TabSheet1),
+    desc::Label(id::ExecFolderLabel, "ExecFolderLabel", "作業フォルダ(&S)", {12, 106, 108, 14}).On(id::TabSheet1),
+    desc::Edit(id::ExecFolderEdit, "ExecFolderEdit", "", {122, 102, 184, 20}).On(id::TabSheet1),
     desc::Button(id::ExecFolderRefButton, "ExecFolderRefButton", "参照(&V)", {312, 101, 68, 22})
         .On(id::TabSheet1),
     desc::CheckBox(id::FixPositionCheck, "FixPositionCheck", "順位の入れ替えをしない(&U)", {12, 170, 368, 17})

@@ -496,7 +496,7 @@ TEST_F(PathTest, EachPathBecomesALauncherOfItsKindAtTheTopLevelNamedByTheRule) {
         SCOPED_TRACE(c.path);
         root_->SetCurrentFolder(TRoot::GetRecycledFolder());
         const int before = root_->GetCount();
-        const TPathLauncher made = AddLauncherFromPath(*root_, c.path, services_, paths_);
+        const TPathLauncher made = AddPathAsLauncher(*root_, c.path, services_, paths_);
         ASSERT_NE(made.Launcher, nullptr);
         EXPECT_EQ(made.Refusal, "");
         EXPECT_EQ(made.Error, "");
@@ -537,7 +537,7 @@ TEST_F(PathTest, APathThatMakesNoLauncherSaysWhyOrNothingAndChangesNothing) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         const int before = root_->GetCount();
-        const TPathLauncher made = AddLauncherFromPath(*root_, c.path, services_, paths_);
+        const TPathLauncher made = AddPathAsLauncher(*root_, c.path, services_, paths_);
         EXPECT_EQ(made.Launcher, nullptr);
         EXPECT_EQ(!made.Refusal.empty(), c.told) << made.Refusal;
         if (c.told) {
@@ -550,8 +550,8 @@ TEST_F(PathTest, APathThatMakesNoLauncherSaysWhyOrNothingAndChangesNothing) {
 TEST_F(PathTest, TheSamePathTwiceMakesTwoLaunchersAndADamagedColourFileStays) {
     const std::string damaged = "[COLOREXAMPLE]\r\n例\r\nxx\r\n";
     store_.Put(kColorFile, damaged);
-    const TPathLauncher first = AddLauncherFromPath(*root_, "C:\\Tools\\app.exe", services_, paths_);
-    const TPathLauncher second = AddLauncherFromPath(*root_, "C:\\Tools\\app.exe", services_, paths_);
+    const TPathLauncher first = AddPathAsLauncher(*root_, "C:\\Tools\\app.exe", services_, paths_);
+    const TPathLauncher second = AddPathAsLauncher(*root_, "C:\\Tools\\app.exe", services_, paths_);
     ASSERT_NE(first.Launcher, nullptr);
     ASSERT_NE(second.Launcher, nullptr);
     EXPECT_NE(first.Launcher, second.Launcher);
@@ -562,7 +562,7 @@ TEST_F(PathTest, TheSamePathTwiceMakesTwoLaunchersAndADamagedColourFileStays) {
 TEST_F(PathTest, AColourFileThatCannotBeWrittenIsReportedAndTheLauncherStays) {
     store_.Put(kColorFile, "");
     store_.SetReadOnly(kColorFile);
-    const TPathLauncher made = AddLauncherFromPath(*root_, "C:\\Data\\Photos", services_, paths_);
+    const TPathLauncher made = AddPathAsLauncher(*root_, "C:\\Data\\Photos", services_, paths_);
     EXPECT_NE(made.Launcher, nullptr);
     EXPECT_NE(made.Error, "");
 }
