@@ -550,6 +550,9 @@ TEST_F(PropertyDialogTest, TheHelpButtonsSendTheirPagesThroughTheShell) {
         EXPECT_EQ(call.verb, "");
         EXPECT_EQ(call.parameters, "");
         EXPECT_EQ(call.show, SW_SHOW);
+        // The build puts the very pages beside its Kalvort.exe.
+        const std::wstring besideProgram = e2e::BinFolder() + Widen(call.file.substr(folder.size()));
+        EXPECT_NE(GetFileAttributesW(besideProgram.c_str()), INVALID_FILE_ATTRIBUTES) << call.file;
     }
 }
 
