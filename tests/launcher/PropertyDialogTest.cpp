@@ -522,6 +522,32 @@ TEST_F(PropertyDialogTest, TheGroupDialogRenamesTheBinAndGivesItOwnColours) {
     EXPECT_EQ(bin->SelectedFontColor(), static_cast<TColor>(RGB(1, 2, 3)));
 }
 
+TEST_F(PropertyDialogTest, CancelLeavesTheGroupAsItWasWhileADeletedExampleStaysDeleted) {
+    {
+        TGroupPropertyForm form(services_);
+        form.SetItem(*group_);
+        const int result =
+            RunGroupDialog(form, script,
+                           {Do([&] {
+                                HWND d = form.Window()->Handle();
+                                Type(Find(d, gp::NameEdit), "別の名前");
+                                ShowPage(d, gp::PageControl1, 1);
+                                Click(Find(d, cp::CommonColorCheck));
+                                HWND combo = Find(d, cp::ColorExampleCombo);
+                                SendMessageW(ComboEdit(combo), WM_KEYDOWN, VK_DOWN, 1);
+                                Click(Find(d, cp::ColorExampleDeleteButton));
+                                EXPECT_EQ(SendMessageW(combo, CB_GETCOUNT, 0, 0), 0) << "asked nothing";
+                                EXPECT_TRUE(boxes.empty());
+                            }),
+                            Do([&] { PostClick(Find(form.Window()->Handle(), gp::Button2)); })});
+        EXPECT_EQ(result, mrCancel);
+    }
+    EXPECT_EQ(group_->Caption(), "ツール");
+    EXPECT_FALSE(group_->UseOwnColors());
+    EXPECT_EQ(group_->BackColor(), clBtnFace);
+    EXPECT_EQ(e2e::ReadFileBytes(ColorFile()), "");
+}
+
 TEST_F(PropertyDialogTest, TheHelpButtonsSendTheirPagesThroughTheShell) {
     for (TLauncher* launcher : {static_cast<TLauncher*>(program_), static_cast<TLauncher*>(folderLauncher_)}) {
         TLauncherPropertyForm form(services_);
