@@ -1,6 +1,7 @@
 #!/bin/bash
 # Builds everything and runs every test: the native core tests (under the
-# sanitizers), a minute of fuzzing per file reader, the Windows tests and
+# sanitizers), a minute of fuzzing per file reader (less per drop parser),
+# the Windows tests and
 # the end-to-end tests under Wine, in a private Wine prefix with a Japanese
 # locale and a private X display.
 # Exits non-zero when anything fails. KALVORT_BUILD sets the build folder.
@@ -20,7 +21,7 @@ ctest --test-dir "$KALVORT_BUILD/native" --output-on-failure -j"$JOBS" || status
 echo "== icon workers under ThreadSanitizer"
 ctest --test-dir "$KALVORT_BUILD/tsan" -L icon_tests --output-on-failure -j"$JOBS" || status=1
 
-echo "== fuzzing the file readers"
+echo "== fuzzing the file readers and the drop parsers"
 "$ROOT/tools/fuzz.sh" || status=1
 
 echo "== Windows tests under Wine"

@@ -101,6 +101,11 @@ TKalvortMain::TKalvortMain(std::vector<std::string> arguments)
                                   [this] { LoadServiceExecute(); })),
       GetEmptyIcon(
           ActionList1.Add("GetEmptyIcon", "ランチャアイコン取得", "", -1, [this] { GetEmptyIconExecute(); })),
+      MouseFormToggleAction(ActionList1.Add("MouseFormToggleAction", "追っかけマウス(&O)", "追っかけマウス",
+                                            16, [this] { MouseFormToggleActionExecute(); })),
+      UchidenoKodutiToggleAction(ActionList1.Add("UchidenoKodutiToggleAction", "打ち出の小槌(&U)",
+                                                 "打ち出の小槌", 17,
+                                                 [this] { UchidenoKodutiToggleActionExecute(); })),
       arguments_(std::move(arguments)) {
     // Other units reach the window through this while it is being made.
     KalvortMain = this;
@@ -159,6 +164,7 @@ void TKalvortMain::FormCreate() {
     FRoot->SetFont(Font());
 
     LoadSettings();
+    RecreateMouseForm();
 
     WatchApplications();
     // What the first scan found goes into the recycle bin, unchecked.
@@ -349,6 +355,7 @@ void TKalvortMain::FormDestroy() {
     FTaskTray.reset();
     if (FIsNT) UnloadPSAPI();
     UnregisterHotKeyAtEnd();
+    FMouseForm.reset();
     // The clip list's clones go before the tree they were taken from.
     FClipList.clear();
     // No menu row may name an item once the tree is gone.

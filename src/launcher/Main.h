@@ -11,10 +11,12 @@
 
 #include "core/ExecObj.h"
 #include "core/HotKey.h"
+#include "core/MouseTick.h"
 #include "core/SeekIconThread.h"
 #include "core/Settings.h"
 #include "core/Watch.h"
 #include "launcher/LauncherMenu.h"
+#include "launcher/Mouse.h"
 #include "ui/Actions.h"
 #include "ui/ComCtrls.h"
 #include "ui/ExtCtrls.h"
@@ -69,11 +71,21 @@ public:
     void SetFixMenuPos(bool value);
     void SetMenuXPos(int value);
     void SetMenuYPos(int value);
-    // The chasing mouse and the shake: switching one on switches the other off.
+    // The chasing mouse and the shake (MainMouse.cpp): switching one on
+    // switches the other off. A new size makes a new chasing window.
     void SetMouseFormEnabled(bool value);
     void SetMouseFormOffset(TPoint value);
     void SetMouseAppearInterval(int value);
+    void SetMouseFormWidth(int value);
+    void SetMouseFormHeight(int value);
+    void SetMouseFormColor(TColor value);
+    void SetWavingMouse(bool value);
     void SetUchidenoKoduti(bool value);
+    void SetUchideMovingCount(int value);
+    void SetUchideLeftFast(bool value);
+    void SetUchideRangeX(int value);
+    bool MouseFormEnabled() const { return FMouseFormEnabled; }
+    bool UchidenoKoduti() const { return FUchidenoKoduti; }
 
     TActionList ActionList1;
     TAction& KalvortProperty;
@@ -86,6 +98,9 @@ public:
     TAction& SaveService;
     TAction& LoadService;
     TAction& GetEmptyIcon;
+    // Their check marks show whether the feature is on.
+    TAction& MouseFormToggleAction;
+    TAction& UchidenoKodutiToggleAction;
     TMainMenu MainMenu2;
     TTimer Timer1{200};
 
@@ -169,6 +184,12 @@ private:
     void UnregisterHotKeyAtEnd();
     void WMHotKey(WPARAM which);
     void OpenMenuAsTrayPress(TMouseButton button);
+    // The chasing mouse and the shake (MainMouse.cpp).
+    void MouseFormToggleActionExecute();
+    void UchidenoKodutiToggleActionExecute();
+    void ShowMouseFeatureChecks();
+    void RecreateMouseForm();
+    void MouseTick();
 
     void LoadSettings();
     void SaveSettings();
@@ -242,6 +263,10 @@ private:
     int treeViewWidth_ = 177;
     // The scans' decisions on the paths of programs that keep running.
     TAcceptedPaths FAcceptedPaths;
+    // The chasing window, made anew for each size; and what the chasing
+    // mouse and the shake keep from tick to tick.
+    std::unique_ptr<TMouseForm> FMouseForm;
+    TMouseTick FMouseTick;
     // The timer's countdowns; its steps are this window's.
     TMainTick FMainTick{MainTickSteps()};
 };

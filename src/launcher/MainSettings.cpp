@@ -36,14 +36,15 @@ void TKalvortMain::SetDefaultSettings() {
     FFixMenuPos = d.FixMenuPos;
     FMenuXPos = d.MenuXPos;
     FMenuYPos = d.MenuYPos;
-    FMouseFormEnabled = d.MouseFormEnabled;
     FMouseFormOffset = d.MouseFormOffset;
     FMouseAppearInterval = d.MouseAppearInterval;
     FMouseFormWidth = d.MouseFormWidth;
     FMouseFormHeight = d.MouseFormHeight;
     FMouseFormColor = d.MouseFormColor;
     FWavingMouse = d.WavingMouse;
-    FUchidenoKoduti = d.UchidenoKoduti;
+    // Through the setters: the toggle actions' check marks show them from the start.
+    SetMouseFormEnabled(d.MouseFormEnabled);
+    SetUchidenoKoduti(d.UchidenoKoduti);
     FUchideMovingCount = d.UchideMovingCount;
     FUchideLeftFast = d.UchideLeftFast;
     FUchideRangeX = d.UchideRangeX;

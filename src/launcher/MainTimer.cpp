@@ -32,7 +32,7 @@ TMainTickSteps TKalvortMain::MainTickSteps() {
     steps.SaveDataFile = [this] { SaveService.Execute(); };
     steps.MenuChanged = [this] { return FRoot && FRoot->MenuChanged(); };
     steps.BuildMenu = [this] { FRoot->BuildMenu(*FLauncherMenu); };
-    // The chasing mouse and the shake gesture step here once they exist.
+    steps.MouseTick = [this] { MouseTick(); };
     steps.GetEmptyIcon = [this] { GetEmptyIconExecute(); };
     steps.ShowError = [](const std::string& message) { Application().ShowException(message); };
     return steps;

@@ -347,7 +347,7 @@ TEST_F(DataFile, TheDailyCopyNeverWritesIntoTheOldBackup) {
     EXPECT_EQ(NamesIn(folder->Path(), L"~kalvort-*"), std::vector<std::wstring>{});
 
     // The logoff did not happen; without the viewer, the exit's save copies.
-    SendMessageW(kalvort->MainWindow(), WM_ENDSESSION, FALSE, 0);
+    kalvort->EndSession(false);
     viewer.Close();
     ASSERT_TRUE(kalvort->Exit());
     EXPECT_EQ(ReadFileBytes(file_ + L".bak"), bytes);

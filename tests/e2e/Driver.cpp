@@ -107,7 +107,12 @@ Launcher::Launcher(const ScratchFolder& folder)
 
 Launcher::~Launcher() {
     if (Running()) {
-        if (!Exit()) Terminate();
+        if (sessionEnding_) {
+            EndSession(true);
+            Terminate();
+        } else if (!Exit()) {
+            Terminate();
+        }
     }
     if (process_) CloseHandle(process_);
 }
@@ -255,7 +260,14 @@ std::optional<LRESULT> Launcher::QueryEndSession() {
     DWORD_PTR result = 0;
     if (!SendMessageTimeoutW(MainWindow(), WM_QUERYENDSESSION, 0, 0, SMTO_ABORTIFHUNG, 10000, &result))
         return std::nullopt;
+    sessionEnding_ = result != 0;
     return static_cast<LRESULT>(result);
+}
+
+void Launcher::EndSession(bool ending) {
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(MainWindow(), WM_ENDSESSION, ending, 0, SMTO_ABORTIFHUNG, 10000, &result);
+    if (!ending) sessionEnding_ = false;
 }
 
 std::wstring RegistryValue::String() const {

@@ -85,14 +85,19 @@ public:
     bool ChooseMainMenu(wchar_t menuKey, wchar_t itemKey);
     // The exit command; waits for the process to end.
     bool Exit();
-    // The system's query before logoff; answers the window's reply.
+    // The system's query before logoff; answers the window's reply. Once
+    // it was agreed to, the program takes no more commands until
+    // EndSession(false) says the logoff did not happen; otherwise the end of
+    // the test ends the process as the system would.
     std::optional<LRESULT> QueryEndSession();
+    void EndSession(bool ending);
 
 private:
     std::wstring folder_;
     std::wstring program_;
     HANDLE process_ = nullptr;
     DWORD processId_ = 0;
+    bool sessionEnding_ = false;
 };
 
 // Registry of the current user (or another root).

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "e2e/Driver.h"
+#include "e2e/Fixture.h"
 
 namespace kalvort::e2e {
 

@@ -287,7 +287,7 @@ TEST_F(StartUp, QueryBeforeLogoffSavesAndAgreesWithoutClosing) {
     EXPECT_EQ(RegistryValueNames(kFilterKey), (std::vector<std::wstring>{L"Filter0", L"Filter1"}));
     // The logoff does not happen after all; whatever the query posted is
     // handled before a hand-over posted after it.
-    SendMessageW(kalvort->MainWindow(), WM_ENDSESSION, FALSE, 0);
+    kalvort->EndSession(false);
     PostMessageW(kalvort->MainWindow(), RegisterWindowMessageW(L"Moxen Kalvort Active"), 0, 0);
     EXPECT_TRUE(kalvort->WaitShown());
     EXPECT_TRUE(kalvort->Running()) << "the window is not closed by the query";
@@ -336,6 +336,15 @@ TEST_F(StartUp, QueryBeforeLogoffAnswersFirstAndThenShowsThatTheSettingsWereNotS
         ASSERT_TRUE(unwritable.Made());
         ASSERT_TRUE(kalvort->Start());
         ASSERT_TRUE(kalvort->WaitHidden());
+        // The first tick, which hid the window, may save after its scan and
+        // say at once that the settings were not written; a save waiting in
+        // that box would refuse the query. Once the program answers, the
+        // tick is over or its box is up.
+        ASSERT_TRUE(kalvort->WaitAnswering());
+        for (int i = 0; i < 5 && !kalvort->Dialogs().empty(); ++i) {
+            for (HWND shown : kalvort->Dialogs()) SendMessageW(shown, WM_COMMAND, IDOK, 0);
+            ASSERT_TRUE(kalvort->WaitAnswering());
+        }
         auto answer = kalvort->QueryEndSession();
         ASSERT_TRUE(answer) << "the query waited for a box";
         EXPECT_NE(*answer, 0) << "the tree was saved: logoff may go on";
@@ -345,7 +354,7 @@ TEST_F(StartUp, QueryBeforeLogoffAnswersFirstAndThenShowsThatTheSettingsWereNotS
         // The logoff does not happen after all. A hand-over posted now shows
         // the window once every box posted before it is up (the settings
         // are written twice in a save that renews the ".bak").
-        SendMessageW(kalvort->MainWindow(), WM_ENDSESSION, FALSE, 0);
+        kalvort->EndSession(false);
         PostMessageW(kalvort->MainWindow(), RegisterWindowMessageW(L"Moxen Kalvort Active"), 0, 0);
         EXPECT_TRUE(kalvort->WaitShown());
         for (HWND shown : kalvort->Dialogs()) PostMessageW(shown, WM_COMMAND, IDOK, 0);
