@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/DataFile.h"
+#include "core/DropTarget.h"
 #include "core/ExecObj.h"
 #include "core/FileStore.h"
 #include "core/MenuModel.h"
@@ -94,14 +95,6 @@ public:
 private:
     TCompositeItem& group_;
 };
-
-bool HasURLExtension(std::string_view path) {
-    if (path.size() < 4) return false;
-    std::string ext(path.substr(path.size() - 4));
-    for (char& c : ext)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return ext == ".url";
-}
 
 std::string PathRefusal(const std::string& path, const std::string& reason) {
     return path + " をランチャにできませんでした。\n" + reason;
@@ -328,13 +321,13 @@ void TGroupProperty::Button3Click(void* owner) const {
 // ------------------------------------------------------ paths handed over
 
 TPathLauncher AddPathAsLauncher(TRoot& root, const std::string& path, const TPropertyServices& services,
-                                  const TPathServices& paths) {
+                                const TLauncherPathOf& launcherPath) {
     TPathLauncher result;
     const std::string given = FirstLine(path);
-    if (!paths.Files) return result;
-    const bool isFile = paths.Files->FileExists(given);
-    if (!isFile && !paths.Files->DirectoryExists(given)) return result;
-    const std::optional<std::string> stored = paths.LauncherPath ? paths.LauncherPath(given) : given;
+    if (!services.Files || !services.Codec) return result;
+    const bool isFile = services.Files->FileExists(given);
+    if (!isFile && !services.Files->DirectoryExists(given)) return result;
+    const std::optional<std::string> stored = launcherPath ? launcherPath(given) : given;
     if (!stored || stored->empty()) {
         result.Refusal =
             PathRefusal(given, "パスに、データファイルに保存できない文字があります（短い名前もありません）。");
@@ -347,7 +340,7 @@ TPathLauncher AddPathAsLauncher(TRoot& root, const std::string& path, const TPro
         bool hasAddress = false;
         // An unreadable shortcut file becomes a launcher of the file itself.
         try {
-            hasAddress = paths.ReadURL && paths.ReadURL(*stored, url);
+            hasAddress = ReadURLFromFile(*services.Files, *services.Codec, *stored, url);
         } catch (const std::exception&) {
             hasAddress = false;
         }
@@ -355,13 +348,10 @@ TPathLauncher AddPathAsLauncher(TRoot& root, const std::string& path, const TPro
             url = FirstLine(url);
             std::string caption = ExtractFileName(*stored);
             caption.resize(caption.size() - 4);
-            if (services.Codec) {
-                if (auto refusal = StorageRefusal(
-                        {{TPropertyField::Name, "名前", caption}, {TPropertyField::File, "URL", url}},
-                        *services.Codec)) {
-                    result.Refusal = PathRefusal(given, refusal->Message);
-                    return result;
-                }
+            if (auto refusal = StorageRefusal(
+                    {{TPropertyField::Name, "名前", caption}, {TPropertyField::File, "URL", url}}, *services.Codec)) {
+                result.Refusal = PathRefusal(given, refusal->Message);
+                return result;
             }
             auto launcher = MakeItem<TLauncherURL>(&root);
             launcher->SetFileName(url);

@@ -18,7 +18,6 @@
 namespace kalvort {
 
 class IFileStore;
-class IFileSystem;
 class IShell;
 class ITextCodec;
 class TCompositeItem;
@@ -231,16 +230,9 @@ private:
 
 // ------------------------------------------------------ paths handed over
 
-// What making launchers of paths needs beyond the dialog's services.
-struct TPathServices {
-    IFileSystem* Files = nullptr;
-    // An existing file or folder as a launcher keeps it (its long form, in a
-    // form the data file holds), or nothing.
-    std::function<std::optional<std::string>(const std::string& path)> LauncherPath;
-    // The address of an Internet shortcut file; false when it has none.
-    // Raises for a file that cannot be read.
-    std::function<bool(const std::string& fileName, std::string& url)> ReadURL;
-};
+// An existing file or folder as a launcher keeps it: its long form, in a
+// form the data file holds; nothing when there is none.
+using TLauncherPathOf = std::function<std::optional<std::string>(const std::string& path)>;
 
 struct TPathLauncher {
     // The new launcher, at the end of the root; null when none was made.
@@ -255,9 +247,10 @@ struct TPathLauncher {
 // level: a ".url" file with an address as a URL launcher named after the
 // file, any other file as a program launcher and a folder as a folder
 // launcher, both filled by the unseen property dialog (which names them by
-// the naming rule). The root becomes the current group and the new row is
-// selected, focused and shown.
+// the naming rule). The files are the services' (the shortcut read there
+// too). The root becomes the current group and the new row is selected,
+// focused and shown.
 TPathLauncher AddPathAsLauncher(TRoot& root, const std::string& path, const TPropertyServices& services,
-                                  const TPathServices& paths);
+                                const TLauncherPathOf& launcherPath);
 
 }  // namespace kalvort

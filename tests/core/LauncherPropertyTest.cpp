@@ -453,25 +453,17 @@ protected:
         store_.Put("C:\\Tools\\app.exe", "MZ");
         store_.Put("C:\\Tools\\Site.URL", "[InternetShortcut]\r\nURL=http://example.jp/\r\n");
         store_.Put("C:\\Tools\\empty.url", "[InternetShortcut]\r\n");
-        store_.Put("C:\\Tools\\locked.url", "");
+        store_.Put("C:\\Tools\\locked.url", "[InternetShortcut]\r\nURL=http://example.jp/\r\n");
         store_.Put("C:\\Tools\\tag.url", "[InternetShortcut]\r\nURL=[/LAUNCHERURL]\r\n");
-        paths_.Files = &store_;
-        paths_.LauncherPath = [this](const std::string& path) -> std::optional<std::string> {
+        store_.SetUnreadable("C:\\Tools\\locked.url");
+        launcherPath_ = [this](const std::string& path) -> std::optional<std::string> {
             if (path.find("José") != std::string::npos) return std::nullopt;
             longForms.push_back(path);
             return path;
         };
-        paths_.ReadURL = [this](const std::string& file, std::string& url) {
-            if (file.ends_with("locked.url")) throw EFOpenError("使用中です");
-            const std::string text = *store_.Get(file);
-            const size_t at = text.find("URL=");
-            if (at == std::string::npos) return false;
-            url = text.substr(at + 4, text.find('\r', at) - at - 4);
-            return true;
-        };
     }
 
-    TPathServices paths_;
+    TLauncherPathOf launcherPath_;
     std::vector<std::string> longForms;
 };
 
@@ -496,7 +488,7 @@ TEST_F(PathTest, EachPathBecomesALauncherOfItsKindAtTheTopLevelNamedByTheRule) {
         SCOPED_TRACE(c.path);
         root_->SetCurrentFolder(TRoot::GetRecycledFolder());
         const int before = root_->GetCount();
-        const TPathLauncher made = AddPathAsLauncher(*root_, c.path, services_, paths_);
+        const TPathLauncher made = AddPathAsLauncher(*root_, c.path, services_, launcherPath_);
         ASSERT_NE(made.Launcher, nullptr);
         EXPECT_EQ(made.Refusal, "");
         EXPECT_EQ(made.Error, "");
@@ -537,7 +529,7 @@ TEST_F(PathTest, APathThatMakesNoLauncherSaysWhyOrNothingAndChangesNothing) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         const int before = root_->GetCount();
-        const TPathLauncher made = AddPathAsLauncher(*root_, c.path, services_, paths_);
+        const TPathLauncher made = AddPathAsLauncher(*root_, c.path, services_, launcherPath_);
         EXPECT_EQ(made.Launcher, nullptr);
         EXPECT_EQ(!made.Refusal.empty(), c.told) << made.Refusal;
         if (c.told) {
@@ -550,8 +542,8 @@ TEST_F(PathTest, APathThatMakesNoLauncherSaysWhyOrNothingAndChangesNothing) {
 TEST_F(PathTest, TheSamePathTwiceMakesTwoLaunchersAndADamagedColourFileStays) {
     const std::string damaged = "[COLOREXAMPLE]\r\n例\r\nxx\r\n";
     store_.Put(kColorFile, damaged);
-    const TPathLauncher first = AddPathAsLauncher(*root_, "C:\\Tools\\app.exe", services_, paths_);
-    const TPathLauncher second = AddPathAsLauncher(*root_, "C:\\Tools\\app.exe", services_, paths_);
+    const TPathLauncher first = AddPathAsLauncher(*root_, "C:\\Tools\\app.exe", services_, launcherPath_);
+    const TPathLauncher second = AddPathAsLauncher(*root_, "C:\\Tools\\app.exe", services_, launcherPath_);
     ASSERT_NE(first.Launcher, nullptr);
     ASSERT_NE(second.Launcher, nullptr);
     EXPECT_NE(first.Launcher, second.Launcher);
@@ -562,7 +554,7 @@ TEST_F(PathTest, TheSamePathTwiceMakesTwoLaunchersAndADamagedColourFileStays) {
 TEST_F(PathTest, AColourFileThatCannotBeWrittenIsReportedAndTheLauncherStays) {
     store_.Put(kColorFile, "");
     store_.SetReadOnly(kColorFile);
-    const TPathLauncher made = AddPathAsLauncher(*root_, "C:\\Data\\Photos", services_, paths_);
+    const TPathLauncher made = AddPathAsLauncher(*root_, "C:\\Data\\Photos", services_, launcherPath_);
     EXPECT_NE(made.Launcher, nullptr);
     EXPECT_NE(made.Error, "");
 }
