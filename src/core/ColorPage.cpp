@@ -8,9 +8,10 @@ namespace kalvort {
 namespace {
 
 std::string LoadErrorText(const std::string& fileName, const std::string& reason) {
-    std::string text = "色の例のファイル " + fileName +
-                       " を最後まで読み込めませんでした。ファイルが壊れているか、ほかのプログラムが使用中のよう"
-                       "です。\nファイルの内容を守るため、今回は色の例を使わず、ファイルも書き換えません。";
+    std::string text =
+        "色の例のファイル " + fileName +
+        " を最後まで読み込めませんでした。ファイルが壊れているか、ほかのプログラムが使用中のよう"
+        "です。\nファイルの内容を守るため、今回は色の例を使わず、ファイルも書き換えません。";
     return reason.empty() ? text : reason + "\n\n" + text;
 }
 

@@ -329,8 +329,8 @@ TPathLauncher AddPathAsLauncher(TRoot& root, const std::string& path, const TPro
     if (!isFile && !services.Files->DirectoryExists(given)) return result;
     const std::optional<std::string> stored = launcherPath ? launcherPath(given) : given;
     if (!stored || stored->empty()) {
-        result.Refusal =
-            PathRefusal(given, "パスに、データファイルに保存できない文字があります（短い名前もありません）。");
+        result.Refusal = PathRefusal(
+            given, "パスに、データファイルに保存できない文字があります（短い名前もありません）。");
         return result;
     }
 
@@ -349,7 +349,8 @@ TPathLauncher AddPathAsLauncher(TRoot& root, const std::string& path, const TPro
             std::string caption = ExtractFileName(*stored);
             caption.resize(caption.size() - 4);
             if (auto refusal = StorageRefusal(
-                    {{TPropertyField::Name, "名前", caption}, {TPropertyField::File, "URL", url}}, *services.Codec)) {
+                    {{TPropertyField::Name, "名前", caption}, {TPropertyField::File, "URL", url}},
+                    *services.Codec)) {
                 result.Refusal = PathRefusal(given, refusal->Message);
                 return result;
             }
@@ -360,7 +361,8 @@ TPathLauncher AddPathAsLauncher(TRoot& root, const std::string& path, const TPro
         }
     }
     if (!made) {
-        ItemPtr launcher = isFile ? ItemPtr(MakeItem<TLauncherExec>(&root)) : ItemPtr(MakeItem<TLauncherFolder>(&root));
+        ItemPtr launcher =
+            isFile ? ItemPtr(MakeItem<TLauncherExec>(&root)) : ItemPtr(MakeItem<TLauncherFolder>(&root));
         TLauncherProperty form(services);
         form.SetItem(static_cast<TLauncher&>(*launcher));
         form.SetFilenameEdit(*stored);

@@ -18,9 +18,9 @@ namespace id = ids::ColorPage;
 // dialog made before it, as in the tests).
 void DrawSample(HDC canvas, const TPreviewRow& row, const TColorSet& colors, const TFont& font) {
     if (KalvortMain) {
-        KalvortMain->DrawMenuItemSample(canvas, row.Left, row.Top, row.Width, colors.BackColor, colors.FontColor,
-                                        colors.SelectedBackColor, colors.SelectedFontColor, font, row.Caption,
-                                        row.Selected);
+        KalvortMain->DrawMenuItemSample(canvas, row.Left, row.Top, row.Width, colors.BackColor,
+                                        colors.FontColor, colors.SelectedBackColor, colors.SelectedFontColor,
+                                        font, row.Caption, row.Selected);
         return;
     }
     PaintMenuItemSample(canvas, row.Left, row.Top, row.Width, colors.BackColor, colors.FontColor,
@@ -151,11 +151,10 @@ void TColorPage::Show() {
     } done{showing_};
     CommonColorCheck.SetChecked(state_.CommonColorChecked());
     const bool enabled = state_.ColorControlsEnabled();
-    for (TControl* control :
-         std::initializer_list<TControl*>{&BackColorLabel, &BackColorPanel, &FontColorLabel, &FontColorPanel,
-                                          &SelectedBackColorLabel, &SelectedBackColorPanel,
-                                          &SelectedFontColorLabel, &SelectedFontColorPanel, &ResetButton,
-                                          &Label17, &ColorExampleCombo, &AddColorExampleButton})
+    for (TControl* control : std::initializer_list<TControl*>{
+             &BackColorLabel, &BackColorPanel, &FontColorLabel, &FontColorPanel, &SelectedBackColorLabel,
+             &SelectedBackColorPanel, &SelectedFontColorLabel, &SelectedFontColorPanel, &ResetButton,
+             &Label17, &ColorExampleCombo, &AddColorExampleButton})
         control->SetEnabled(enabled);
     ColorExampleDeleteButton.SetEnabled(state_.DeleteEnabled());
     const TColorSet& panels = state_.Panels();

@@ -29,7 +29,8 @@ constexpr TControlDesc kOwnControls[] = {
     desc::Button(id::RefButton, "RefButton", "参照(&E)", {312, 41, 68, 22}).On(id::TabSheet1),
     desc::Label(id::OptionLabel, "OptionLabel", "起動オプション(&O)", {12, 76, 108, 14}).On(id::TabSheet1),
     desc::Edit(id::OptionEdit, "OptionEdit", "", {122, 72, 258, 20}).On(id::TabSheet1),
-    desc::Label(id::ExecFolderLabel, "ExecFolderLabel", "作業フォルダ(&S)", {12, 106, 108, 14}).On(id::TabSheet1),
+    desc::Label(id::ExecFolderLabel, "ExecFolderLabel", "作業フォルダ(&S)", {12, 106, 108, 14})
+        .On(id::TabSheet1),
     desc::Edit(id::ExecFolderEdit, "ExecFolderEdit", "", {122, 102, 184, 20}).On(id::TabSheet1),
     desc::Button(id::ExecFolderRefButton, "ExecFolderRefButton", "参照(&V)", {312, 101, 68, 22})
         .On(id::TabSheet1),
@@ -183,8 +184,8 @@ public:
                                                                   &ExecFolderEdit, &ExecFolderRefButton})
             control->SetVisible(layout.Options);
         RefButton.SetVisible(layout.RefButton);
-        for (TControl* control : std::initializer_list<TControl*>{&UseGeneralExplorerOptionCheck, &GroupBox1,
-                                                                  &DispTreeExplorerCheck, &DispRootExplorerCheck})
+        for (TControl* control : std::initializer_list<TControl*>{
+                 &UseGeneralExplorerOptionCheck, &GroupBox1, &DispTreeExplorerCheck, &DispRootExplorerCheck})
             control->SetVisible(layout.ExplorerOptions);
 
         SetTextIfChanged(NameEdit, state_.NameEdit);

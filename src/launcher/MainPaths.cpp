@@ -24,15 +24,16 @@ constexpr size_t kNamedRefusals = 10;
 
 void TKalvortMain::AddLauncherFromPath(const std::string& path) {
     if (!FRoot) return;
-    const TPathLauncher made =
-        AddPathAsLauncher(*FRoot, path, ProgramPropertyServices(),
-                          [](const std::string& given) { return LauncherPathFromArgument(WatchSystem(), given); });
+    const TPathLauncher made = AddPathAsLauncher(
+        *FRoot, path, ProgramPropertyServices(),
+        [](const std::string& given) { return LauncherPathFromArgument(WatchSystem(), given); });
     if (made.Refusal.empty() && made.Error.empty()) return;
     // Paths that come together (the command line, one second start) are
     // told of in one box once they have all been taken.
     const bool posted = !pathRefusals_.empty() || !pathErrors_.empty();
     if (!made.Refusal.empty()) pathRefusals_.push_back(made.Refusal);
-    if (!made.Error.empty() && std::find(pathErrors_.begin(), pathErrors_.end(), made.Error) == pathErrors_.end())
+    if (!made.Error.empty() &&
+        std::find(pathErrors_.begin(), pathErrors_.end(), made.Error) == pathErrors_.end())
         pathErrors_.push_back(made.Error);
     if (!posted) PostMessageW(Handle(), kShowPathMessages, 0, 0);
 }

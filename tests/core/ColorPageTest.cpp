@@ -117,14 +117,14 @@ struct RuleCase {
 
 TEST_F(ColorPageTest, TheBoxShowsTheKindsSetOrTheCommonOneOrTheItemsOwnAndPreviewsInTheKindsFont) {
     const RuleCase cases[] = {
-        {Kind::Group, false, false, 100, "共通"},      {Kind::Group, true, false, 200, "グループ"},
-        {Kind::Group, false, true, 900, "共通"},       {Kind::Group, true, true, 900, "グループ"},
-        {Kind::Program, false, false, 100, "共通"},    {Kind::Program, true, false, 300, "ランチャ"},
-        {Kind::Program, false, true, 900, "共通"},     {Kind::Program, true, true, 900, "ランチャ"},
-        {Kind::Folder, false, false, 100, "共通"},     {Kind::Folder, true, false, 400, "フォルダ"},
-        {Kind::Folder, false, true, 900, "共通"},      {Kind::Folder, true, true, 900, "フォルダ"},
-        {Kind::URL, false, false, 100, "共通"},        {Kind::URL, true, false, 500, "URL"},
-        {Kind::URL, false, true, 900, "共通"},         {Kind::URL, true, true, 900, "URL"},
+        {Kind::Group, false, false, 100, "共通"},   {Kind::Group, true, false, 200, "グループ"},
+        {Kind::Group, false, true, 900, "共通"},    {Kind::Group, true, true, 900, "グループ"},
+        {Kind::Program, false, false, 100, "共通"}, {Kind::Program, true, false, 300, "ランチャ"},
+        {Kind::Program, false, true, 900, "共通"},  {Kind::Program, true, true, 900, "ランチャ"},
+        {Kind::Folder, false, false, 100, "共通"},  {Kind::Folder, true, false, 400, "フォルダ"},
+        {Kind::Folder, false, true, 900, "共通"},   {Kind::Folder, true, true, 900, "フォルダ"},
+        {Kind::URL, false, false, 100, "共通"},     {Kind::URL, true, false, 500, "URL"},
+        {Kind::URL, false, true, 900, "共通"},      {Kind::URL, true, true, 900, "URL"},
     };
     for (const RuleCase& c : cases) {
         SCOPED_TRACE(::testing::Message() << "kind " << static_cast<int>(c.kind) << " switch " << c.kindSwitch
@@ -158,8 +158,8 @@ TEST_F(ColorPageTest, TheBoxShowsTheKindsSetOrTheCommonOneOrTheItemsOwnAndPrevie
 
         // The other state of the box shows the other source.
         page->SetCommonColorChecked(c.ownColors);
-        EXPECT_EQ(page->Panels(), Colors(c.ownColors ? (c.kindSwitch ? 100 * (2 + static_cast<int>(c.kind)) : 100)
-                                                     : 900));
+        EXPECT_EQ(page->Panels(),
+                  Colors(c.ownColors ? (c.kindSwitch ? 100 * (2 + static_cast<int>(c.kind)) : 100) : 900));
         EXPECT_EQ(page->ColorControlsEnabled(), !c.ownColors);
         EXPECT_EQ(page->PreviewFont.Name, c.font) << "taken once, at filling";
     }
@@ -173,7 +173,8 @@ TEST_F(ColorPageTest, TogglingTheBoxDropsPickedColoursAndShowsTheStoredOwnOnes) 
     pickers_.color = 0x123456;
     EXPECT_TRUE(dialog.ColorPage.ColorLabelClick(TColorRole::SelectedFont, pickers_));
     EXPECT_EQ(dialog.ColorPage.Panels().SelectedFontColor, 0x123456);
-    EXPECT_EQ(pickers_.calls, std::vector<std::string>{"color(903)"}) << "the chooser starts at the panel's colour";
+    EXPECT_EQ(pickers_.calls, std::vector<std::string>{"color(903)"})
+        << "the chooser starts at the panel's colour";
 
     dialog.CommonColorCheckClick(true);
     dialog.CommonColorCheckClick(false);
@@ -213,8 +214,9 @@ TEST_F(ColorPageTest, EachColourLabelOpensTheChooserForItsPanelAndACancelChanges
 // ------------------------------------------------------------------ examples
 
 std::string Record(const std::string& name, int back, int font, int selectedBack, int selectedFont) {
-    return "[COLOREXAMPLE]\r\n" + name + "\r\n" + std::to_string(back) + "\r\n" + std::to_string(font) + "\r\n" +
-           std::to_string(selectedBack) + "\r\n" + std::to_string(selectedFont) + "\r\n[/COLOREXAMPLE]\r\n";
+    return "[COLOREXAMPLE]\r\n" + name + "\r\n" + std::to_string(back) + "\r\n" + std::to_string(font) +
+           "\r\n" + std::to_string(selectedBack) + "\r\n" + std::to_string(selectedFont) +
+           "\r\n[/COLOREXAMPLE]\r\n";
 }
 
 TEST_F(ColorPageTest, ChoosingAnExampleAppliesItsColoursEveryTimeAndTypingChoosesNone) {
@@ -287,10 +289,10 @@ TEST_F(ColorPageTest, ADamagedFileIsOfferedAsNoExamplesAndStaysByteForByte) {
         std::string bytes;
         bool unreadable;
     } cases[] = {
-        {"a colour that is no number", Record("Red", 1, 2, 3, 4) + "[COLOREXAMPLE]\r\nBad\r\nx\r\n1\r\n2\r\n3\r\n",
-         false},
-        {"a record without its closing tag", Record("Red", 1, 2, 3, 4) + "[COLOREXAMPLE]\r\nCut\r\n1\r\n2\r\n3\r\n4\r\n",
-         false},
+        {"a colour that is no number",
+         Record("Red", 1, 2, 3, 4) + "[COLOREXAMPLE]\r\nBad\r\nx\r\n1\r\n2\r\n3\r\n", false},
+        {"a record without its closing tag",
+         Record("Red", 1, 2, 3, 4) + "[COLOREXAMPLE]\r\nCut\r\n1\r\n2\r\n3\r\n4\r\n", false},
         {"a closing tag lost before the next record",
          "[COLOREXAMPLE]\r\nA\r\n1\r\n2\r\n3\r\n4\r\n" + Record("B", 5, 6, 7, 8), false},
         {"a file another program holds", Record("Red", 1, 2, 3, 4), true},

@@ -110,9 +110,10 @@ TEST(NamingRule, ANameThatIsEmptyOrHoldsShinkiFollowsTheFileBoxsLastPart) {
 
 TEST_F(PropertyTest, TheFileBoxNamesTheLauncherOnOpeningAndWhileTypingOnlyOnce) {
     // A new launcher opens with an empty name box.
-    for (auto* launcher : {static_cast<TLauncher*>(AddChild<TLauncherExec>(root_.get(), "新規ランチャ")),
-                           static_cast<TLauncher*>(AddChild<TLauncherFolder>(root_.get(), "新規ランチャ(フォルダ)")),
-                           static_cast<TLauncher*>(AddChild<TLauncherURL>(root_.get(), "新規ランチャ(URL)"))}) {
+    for (auto* launcher :
+         {static_cast<TLauncher*>(AddChild<TLauncherExec>(root_.get(), "新規ランチャ")),
+          static_cast<TLauncher*>(AddChild<TLauncherFolder>(root_.get(), "新規ランチャ(フォルダ)")),
+          static_cast<TLauncher*>(AddChild<TLauncherURL>(root_.get(), "新規ランチャ(URL)"))}) {
         TLauncherProperty dialog(services_);
         dialog.SetItem(*launcher);
         EXPECT_EQ(dialog.NameEdit, "");
@@ -196,7 +197,8 @@ TEST_F(PropertyTest, TheExplorerBoxesEnableEachOtherAsTheyAreTicked) {
     auto state = [&] {
         const TExplorerBoxes& b = dialog.ExplorerBoxes();
         return std::string(b.UseGeneral ? "G" : "g") + (b.Tree ? "T" : "t") + (b.Root ? "R" : "r") + ":" +
-               (dialog.DispTreeExplorerEnabled() ? "1" : "0") + (dialog.DispRootExplorerEnabled() ? "1" : "0");
+               (dialog.DispTreeExplorerEnabled() ? "1" : "0") +
+               (dialog.DispRootExplorerEnabled() ? "1" : "0");
     };
     EXPECT_EQ(state(), "Gtr:00");
     dialog.SetUseGeneralExplorerOption(false);
@@ -223,8 +225,12 @@ public:
     void SetUseOwnColors(bool v) override { calls.push_back("UseOwnColors=" + std::to_string(v)); }
     void SetBackColor(TColor v) override { calls.push_back("BackColor=" + std::to_string(v)); }
     void SetFontColor(TColor v) override { calls.push_back("FontColor=" + std::to_string(v)); }
-    void SetSelectedBackColor(TColor v) override { calls.push_back("SelectedBackColor=" + std::to_string(v)); }
-    void SetSelectedFontColor(TColor v) override { calls.push_back("SelectedFontColor=" + std::to_string(v)); }
+    void SetSelectedBackColor(TColor v) override {
+        calls.push_back("SelectedBackColor=" + std::to_string(v));
+    }
+    void SetSelectedFontColor(TColor v) override {
+        calls.push_back("SelectedFontColor=" + std::to_string(v));
+    }
     void SetFileName(const std::string& v) override { calls.push_back("FileName=" + v); }
     void SetParameters(const std::string& v) override { calls.push_back("Parameters=" + v); }
     void SetWorkingFolder(const std::string& v) override { calls.push_back("WorkingFolder=" + v); }
@@ -244,14 +250,20 @@ TEST_F(PropertyTest, GetItemWritesEveryValueInOrderCutAtItsFirstLineBreak) {
         bool ownColors;
         std::vector<std::string> calls;
     } cases[] = {
-        {"program, common colours", program, false,
+        {"program, common colours",
+         program,
+         false,
          {"Caption=名前", "FileName=C:\\a.exe", "Parameters=-x", "WorkingFolder=C:\\w", "FixedPosition=1",
           "UseOwnColors=0"}},
-        {"folder, own colours", folder, true,
+        {"folder, own colours",
+         folder,
+         true,
          {"Caption=名前", "FileName=C:\\a.exe", "Parameters=-x", "WorkingFolder=C:\\w", "FixedPosition=1",
           "ExplorerOption= /e,", "UseOwnColors=1", "BackColor=1", "FontColor=3", "SelectedBackColor=2",
           "SelectedFontColor=4"}},
-        {"URL, its hidden values as they came", url, false,
+        {"URL, its hidden values as they came",
+         url,
+         false,
          {"Caption=名前", "FileName=C:\\a.exe", "Parameters=隠れた引数", "WorkingFolder=", "FixedPosition=1",
           "UseOwnColors=0"}},
     };
@@ -295,8 +307,12 @@ public:
     void SetUseOwnColors(bool v) override { calls.push_back("UseOwnColors=" + std::to_string(v)); }
     void SetBackColor(TColor v) override { calls.push_back("BackColor=" + std::to_string(v)); }
     void SetFontColor(TColor v) override { calls.push_back("FontColor=" + std::to_string(v)); }
-    void SetSelectedBackColor(TColor v) override { calls.push_back("SelectedBackColor=" + std::to_string(v)); }
-    void SetSelectedFontColor(TColor v) override { calls.push_back("SelectedFontColor=" + std::to_string(v)); }
+    void SetSelectedBackColor(TColor v) override {
+        calls.push_back("SelectedBackColor=" + std::to_string(v));
+    }
+    void SetSelectedFontColor(TColor v) override {
+        calls.push_back("SelectedFontColor=" + std::to_string(v));
+    }
 };
 
 TEST_F(PropertyTest, TheGroupDialogWritesItsNameAndColoursAndNothingWithoutAGroup) {
@@ -313,9 +329,9 @@ TEST_F(PropertyTest, TheGroupDialogWritesItsNameAndColoursAndNothingWithoutAGrou
     dialog.CommonColorCheckClick(false);
     RecordingGroup recorder;
     dialog.GetItem(recorder);
-    EXPECT_EQ(recorder.calls, (std::vector<std::string>{"Caption=くずかご", "UseOwnColors=1", "BackColor=1",
-                                                         "FontColor=3", "SelectedBackColor=2",
-                                                         "SelectedFontColor=4"}));
+    EXPECT_EQ(recorder.calls,
+              (std::vector<std::string>{"Caption=くずかご", "UseOwnColors=1", "BackColor=1", "FontColor=3",
+                                        "SelectedBackColor=2", "SelectedFontColor=4"}));
     EXPECT_EQ(dialog.GetItem(), bin);
     EXPECT_EQ(bin->Caption(), "くずかご");
     EXPECT_TRUE(bin->UseOwnColors());
@@ -519,11 +535,9 @@ TEST_F(PathTest, APathThatMakesNoLauncherSaysWhyOrNothingAndChangesNothing) {
         const char* path;
         bool told;
     } cases[] = {
-        {"C:\\無い.exe", false},
-        {"", false},
-        {"\"", false},
-        {"C:\\José", true},        // the data file cannot keep it
-        {"C:\\[FOLDER]", true},    // its name would be a tag line
+        {"C:\\無い.exe", false},      {"", false}, {"\"", false},
+        {"C:\\José", true},      // the data file cannot keep it
+        {"C:\\[FOLDER]", true},  // its name would be a tag line
         {"C:\\Tools\\tag.url", true},
     };
     for (const auto& c : cases) {

@@ -64,7 +64,9 @@ TEST_F(PathLaunchers, AStartAndASecondStartLeaveTheirPathsAsLaunchersAtTheTopLev
     const std::wstring locked = *folder / L"使用中.url";
     // As long as the receiver reads from an atom.
     std::wstring longName = L"長い名前";
-    const std::wstring longPath = *folder / (longName + std::wstring(255 - folder->Path().size() - longName.size() - 4, L'x') + L".txt");
+    const std::wstring longPath =
+        *folder /
+        (longName + std::wstring(255 - folder->Path().size() - longName.size() - 4, L'x') + L".txt");
     ASSERT_EQ(longPath.size(), 255u);
     WriteFileBytes(text, "x");
     CreateDirectoryW(papers.c_str(), nullptr);
@@ -78,8 +80,8 @@ TEST_F(PathLaunchers, AStartAndASecondStartLeaveTheirPathsAsLaunchersAtTheTopLev
         // Another program holds this one: it becomes a launcher of the file itself.
         HANDLE held = CreateFileW(locked.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
         ASSERT_NE(held, INVALID_HANDLE_VALUE);
-        EXPECT_EQ(kalvort->StartAgain({Quoted(text), Quoted(papers), Quoted(noAddress), Quoted(locked),
-                                       Quoted(longPath)}),
+        EXPECT_EQ(kalvort->StartAgain(
+                      {Quoted(text), Quoted(papers), Quoted(noAddress), Quoted(locked), Quoted(longPath)}),
                   0);
         CloseHandle(held);
     }

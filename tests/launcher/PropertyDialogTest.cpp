@@ -207,8 +207,8 @@ UserScript::Step Do(std::function<void()> act) {
 
 // ------------------------------------------------------------ the fixture
 
-const e2e::Lines kExamples = {L"[COLOREXAMPLE]", L"和紙", L"15136250", L"1321020", L"2636960", L"16777215",
-                              L"[/COLOREXAMPLE]"};
+const e2e::Lines kExamples = {L"[COLOREXAMPLE]", L"和紙",     L"15136250",       L"1321020",
+                              L"2636960",        L"16777215", L"[/COLOREXAMPLE]"};
 
 class PropertyDialogTest : public ::testing::Test {
 protected:
@@ -334,7 +334,8 @@ TEST_F(PropertyDialogTest, EachKindOpensWithItsRowsAndOkWritesBackWhatWasEdited)
                  for (int row : {lp::Label1, lp::NameEdit, lp::FilenameEdit, lp::FixPositionCheck})
                      EXPECT_TRUE(Shown(Find(d, row))) << row;
                  EXPECT_EQ(Text(Find(d, lp::NameEdit)), c.launcher->Caption());
-                 EXPECT_EQ(Text(Find(d, lp::OptionEdit)), c.launcher->Parameters()) << "hidden edits filled too";
+                 EXPECT_EQ(Text(Find(d, lp::OptionEdit)), c.launcher->Parameters())
+                     << "hidden edits filled too";
                  if (c.explorer) {
                      EXPECT_TRUE(Checked(Find(d, lp::UseGeneralExplorerOptionCheck)));
                      EXPECT_FALSE(IsWindowEnabled(Find(d, lp::DispTreeExplorerCheck)));
@@ -393,21 +394,21 @@ TEST_F(PropertyDialogTest, CancelLeavesTheLauncherAsItWasWhileSavedExamplesStay)
     {
         TLauncherPropertyForm form(services_);
         form.SetItem(*program_);
-        const int result =
-            RunLauncherDialog(form, script,
-                              {Do([&] {
-                                   HWND d = form.Window()->Handle();
-                                   Type(Find(d, lp::NameEdit), "別の名前");
-                                   ShowPage(d, lp::PageControl1, 1);
-                                   Click(Find(d, cp::CommonColorCheck));
-                                   HWND combo = Find(d, cp::ColorExampleCombo);
-                                   EXPECT_EQ(SendMessageW(combo, CB_GETCOUNT, 0, 0), 1) << "the file's examples";
-                                   TypeKeys(ComboEdit(combo), L"新しい例");
-                                   Click(Find(d, cp::AddColorExampleButton));
-                                   EXPECT_EQ(SendMessageW(combo, CB_GETCOUNT, 0, 0), 2);
-                                   EXPECT_FALSE(IsWindowEnabled(Find(d, cp::ColorExampleDeleteButton)));
-                               }),
-                               Do([&] { PostClick(Find(form.Window()->Handle(), lp::Button2)); })});
+        const int result = RunLauncherDialog(
+            form, script,
+            {Do([&] {
+                 HWND d = form.Window()->Handle();
+                 Type(Find(d, lp::NameEdit), "別の名前");
+                 ShowPage(d, lp::PageControl1, 1);
+                 Click(Find(d, cp::CommonColorCheck));
+                 HWND combo = Find(d, cp::ColorExampleCombo);
+                 EXPECT_EQ(SendMessageW(combo, CB_GETCOUNT, 0, 0), 1) << "the file's examples";
+                 TypeKeys(ComboEdit(combo), L"新しい例");
+                 Click(Find(d, cp::AddColorExampleButton));
+                 EXPECT_EQ(SendMessageW(combo, CB_GETCOUNT, 0, 0), 2);
+                 EXPECT_FALSE(IsWindowEnabled(Find(d, cp::ColorExampleDeleteButton)));
+             }),
+             Do([&] { PostClick(Find(form.Window()->Handle(), lp::Button2)); })});
         EXPECT_EQ(result, mrCancel);
         EXPECT_EQ(program_->Caption(), "メモ帳");
         EXPECT_FALSE(program_->UseOwnColors());
@@ -437,8 +438,9 @@ TEST_F(PropertyDialogTest, OkRefusesATextTheDataFileWouldReadOtherwiseAndTheDial
          }),
          Do([&] { PostClick(Find(form.Window()->Handle(), lp::Button1)); })});
     EXPECT_TRUE(stayedOpen);
-    EXPECT_EQ(boxes, std::vector<std::string>{"起動オプションに「[/LAUNCHER]」は使えません。データファイルの区切りの"
-                                              "行と同じ文字です。"});
+    EXPECT_EQ(boxes,
+              std::vector<std::string>{"起動オプションに「[/LAUNCHER]」は使えません。データファイルの区切りの"
+                                       "行と同じ文字です。"});
     EXPECT_EQ(result, mrOk);
     EXPECT_EQ(program_->Parameters(), "-b");
 }
@@ -469,8 +471,8 @@ TEST_F(PropertyDialogTest, ThePreviewDrawsAPlainAndASelectedRowInThePanelsColour
                            SelectObject(screen, old);
                            ReleaseDC(nullptr, screen);
                            const int right = 10 + size.cx + 32;
-                           for (POINT p : {POINT{5, 5}, POINT{29, 12}, POINT{right - 2, 12}, POINT{right - 2, 31},
-                                           POINT{right + 4, 20}, POINT{170, 100}})
+                           for (POINT p : {POINT{5, 5}, POINT{29, 12}, POINT{right - 2, 12},
+                                           POINT{right - 2, 31}, POINT{right + 4, 20}, POINT{170, 100}})
                                pixels.push_back(GetPixel(canvas, p.x, p.y));
                        }),
                        Do([&] { PostClick(Find(form.Window()->Handle(), lp::Button2)); })});
@@ -549,24 +551,25 @@ TEST_F(PropertyDialogTest, CancelLeavesTheGroupAsItWasWhileADeletedExampleStaysD
 }
 
 TEST_F(PropertyDialogTest, TheHelpButtonsSendTheirPagesThroughTheShell) {
-    for (TLauncher* launcher : {static_cast<TLauncher*>(program_), static_cast<TLauncher*>(folderLauncher_)}) {
+    for (TLauncher* launcher :
+         {static_cast<TLauncher*>(program_), static_cast<TLauncher*>(folderLauncher_)}) {
         TLauncherPropertyForm form(services_);
         form.SetItem(*launcher);
         HWND shown = nullptr;
         RunLauncherDialog(form, script, {Do([&] {
-                                             shown = form.Window()->Handle();
-                                             Click(Find(shown, lp::Button3));
-                                             PostClick(Find(shown, lp::Button2));
-                                         })});
+                              shown = form.Window()->Handle();
+                              Click(Find(shown, lp::Button3));
+                              PostClick(Find(shown, lp::Button2));
+                          })});
         ASSERT_FALSE(shell_.calls.empty());
         EXPECT_EQ(shell_.calls.back().owner, shown) << "on the dialog";
     }
     TGroupPropertyForm group(services_);
     group.SetItem(*group_);
     RunGroupDialog(group, script, {Do([&] {
-                                       Click(Find(group.Window()->Handle(), gp::Button3));
-                                       PostClick(Find(group.Window()->Handle(), gp::Button2));
-                                   })});
+                       Click(Find(group.Window()->Handle(), gp::Button3));
+                       PostClick(Find(group.Window()->Handle(), gp::Button2));
+                   })});
     ASSERT_EQ(shell_.calls.size(), 3u);
     const std::string folder = Narrow(folder_.Path());
     EXPECT_EQ(shell_.calls[0].file, folder + "Help\\LauncherProp.html");
@@ -668,29 +671,29 @@ TEST_F(PropertyDialogTest, PicturesOfBothDialogsAndBothPages) {
     folderLauncher_->SetFontColor(1321020);
     folderLauncher_->SetSelectedBackColor(2636960);
     folderLauncher_->SetSelectedFontColor(0xFFFFFF);
-    for (TLauncher* launcher : {static_cast<TLauncher*>(program_), static_cast<TLauncher*>(folderLauncher_)}) {
+    for (TLauncher* launcher :
+         {static_cast<TLauncher*>(program_), static_cast<TLauncher*>(folderLauncher_)}) {
         const bool folder = launcher == folderLauncher_;
         TLauncherPropertyForm form(services_);
         form.SetItem(*launcher);
-        RunLauncherDialog(form, script,
-                          {Do([&] {
-                               HWND d = form.Window()->Handle();
-                               EXPECT_TRUE(Picture(d).SavePng(BinPath(folder ? L"launcher_property_folder.png"
-                                                                              : L"launcher_property_page1.png")));
-                               if (!folder) {
-                                   ShowPage(d, lp::PageControl1, 1);
-                                   EXPECT_TRUE(Picture(d).SavePng(BinPath(L"launcher_property_page2.png")));
-                               }
-                               PostClick(Find(d, lp::Button2));
-                           })});
+        RunLauncherDialog(
+            form, script, {Do([&] {
+                HWND d = form.Window()->Handle();
+                EXPECT_TRUE(Picture(d).SavePng(
+                    BinPath(folder ? L"launcher_property_folder.png" : L"launcher_property_page1.png")));
+                if (!folder) {
+                    ShowPage(d, lp::PageControl1, 1);
+                    EXPECT_TRUE(Picture(d).SavePng(BinPath(L"launcher_property_page2.png")));
+                }
+                PostClick(Find(d, lp::Button2));
+            })});
     }
     TGroupPropertyForm group(services_);
     group_->SetUseOwnColors(true);
     group_->SetBackColor(16118015);
     group_->SetSelectedBackColor(8542935);
     group.SetItem(*group_);
-    RunGroupDialog(group, script,
-                   {Do([&] {
+    RunGroupDialog(group, script, {Do([&] {
                        HWND d = group.Window()->Handle();
                        EXPECT_TRUE(Picture(d).SavePng(BinPath(L"group_property_page1.png")));
                        ShowPage(d, gp::PageControl1, 1);
