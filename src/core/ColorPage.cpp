@@ -2,6 +2,8 @@
 
 #include "core/Exceptions.h"
 #include "core/FileStore.h"
+#include "core/Text.h"
+#include "core/TextCodec.h"
 
 namespace kalvort {
 
@@ -52,6 +54,7 @@ void SetColorOf(TColorSet& colors, TColorRole role, TColor color) {
 
 void TColorExamplePresets::Load(const std::string& fileName, IFileStore& store, const ITextCodec& codec) {
     fileName_ = fileName;
+    codec_ = &codec;
     std::string reason;
     try {
         list_->LoadFromFile(fileName, store, codec);
@@ -71,6 +74,10 @@ void TColorExamplePresets::Load(const std::string& fileName, IFileStore& store, 
 
 void TColorExamplePresets::Save(IFileStore& store, const ITextCodec& codec) const {
     if (writable_) list_->SaveToFile(fileName_, store, codec);
+}
+
+bool TColorExamplePresets::Keeps(const std::string& name) const {
+    return !codec_ || IsAscii(name) || codec_->FromAnsi(codec_->ToAnsi(name)) == name;
 }
 
 std::vector<std::string> TColorExamplePresets::Names() const {
@@ -133,9 +140,14 @@ void TColorPageState::ExampleChanged(int index) {
                example.SelectedFontColor()};
 }
 
-TColorPageState::TAddOutcome TColorPageState::AddExample(const std::string& name, IDialogPickers& pickers) {
+TColorPageState::TAddOutcome TColorPageState::AddExample(const std::string& text, IDialogPickers& pickers) {
+    const std::string name = FirstLine(text);
     if (name.empty()) {
         pickers.Warn(kExampleNameMissing);
+        return TAddOutcome::NoName;
+    }
+    if (!Presets.Keeps(name)) {
+        pickers.Warn(kExampleNameNotKept);
         return TAddOutcome::NoName;
     }
     const int existing = Presets.IndexOfName(name);

@@ -57,6 +57,8 @@ public:
     void Load(const std::string& fileName, IFileStore& store, const ITextCodec& codec);
     // Why the file was not read whole, for the user; empty when it was.
     const std::string& LoadError() const { return loadError_; }
+    // The file keeps Name exactly (its code page holds every character).
+    bool Keeps(const std::string& name) const;
     // The whole list as the file's new content, unless nothing was loaded or
     // the load failed. EInOutError when the write fails; the old file stays.
     void Save(IFileStore& store, const ITextCodec& codec) const;
@@ -77,6 +79,7 @@ private:
     std::string fileName_;
     std::string loadError_;
     bool writable_ = false;
+    const ITextCodec* codec_ = nullptr;
 };
 
 // The page's state. The panels show Inherited while "共通の設定を使う(&C)"
@@ -115,9 +118,10 @@ public:
     void ExampleChanged(int index);
 
     enum class TAddOutcome { NoName, Added, Replaced, Kept };
-    // "例を保存(&R)" with the box's text: a new name makes a new example at
-    // the end, an existing one (compared exactly) is replaced once the user
-    // agrees. The box's choice stays as it was.
+    // "例を保存(&R)" with the box's text (up to its first line break): a new
+    // name makes a new example at the end, an existing one (compared
+    // exactly) is replaced once the user agrees; a name the file could not
+    // keep is refused with a warning. The box's choice stays as it was.
     TAddOutcome AddExample(const std::string& name, IDialogPickers& pickers);
     // "例を削除(&Q)": deletes the chosen example without a question and
     // answers its index, or -1 when none is chosen. The box is left without
@@ -150,6 +154,8 @@ std::array<TPreviewRow, 2> PreviewRows(int fontHeight, int normalTextWidth);
 
 // The messages of the example buttons.
 inline constexpr const char* kExampleNameMissing = "色の例につける名前を入力してください";
+inline constexpr const char* kExampleNameNotKept =
+    "色の例の名前に、Color.dat に保存できない文字があります。その文字を除いてください。";
 std::string ExampleExistsQuestion(const std::string& name);
 
 }  // namespace kalvort

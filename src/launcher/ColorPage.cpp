@@ -212,8 +212,8 @@ void TColorPage::ColorExampleComboChange() {
 }
 
 void TColorPage::AddColorExampleButtonClick() {
-    const std::string name = ColorExampleCombo.Text();
-    if (state_.AddExample(name, pickers_) == TColorPageState::TAddOutcome::Added) ColorExampleCombo.Add(name);
+    if (state_.AddExample(ColorExampleCombo.Text(), pickers_) == TColorPageState::TAddOutcome::Added)
+        ColorExampleCombo.Add(state_.Presets.Item(state_.Presets.Count() - 1).Name());
     Show();
 }
 

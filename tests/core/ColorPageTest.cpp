@@ -255,7 +255,11 @@ TEST_F(ColorPageTest, SavingAnExampleAddsReplacesAfterAYesOrKeepsAndNeedsAName) 
     EXPECT_EQ(pickers_.calls, std::vector<std::string>{"confirm:Blue が存在します。上書きしますか"});
     EXPECT_EQ(page.Presets.Item(0).BackColor(), 5) << "No keeps the old colours";
 
-    EXPECT_EQ(page.AddExample("blue", pickers_), Outcome::Added) << "names differ in case";
+    pickers_.calls.clear();
+    EXPECT_EQ(page.AddExample("José", pickers_), Outcome::NoName) << "the file could not keep it";
+    EXPECT_EQ(pickers_.calls, std::vector<std::string>{"warn:" + std::string(kExampleNameNotKept)});
+    EXPECT_EQ(page.AddExample("blue\r\nred", pickers_), Outcome::Added)
+        << "names differ in case; the first line is the name";
     EXPECT_EQ(page.AddExample("  ", pickers_), Outcome::Added) << "blanks are a name";
     pickers_.yes = true;
     EXPECT_EQ(page.AddExample("Blue", pickers_), Outcome::Replaced);
