@@ -182,8 +182,6 @@ public:
     std::string HelpFile() const;
     void Button3Click(void* owner) const;
 
-    IDialogPickers& Pickers() const { return *services_.Pickers; }
-
 private:
     void UpdateExplorerOptionControls();
 
@@ -220,8 +218,6 @@ public:
     // There is no page of its own for groups: the contents page.
     std::string HelpFile() const;
     void Button3Click(void* owner) const;
-
-    IDialogPickers& Pickers() const { return *services_.Pickers; }
 
 private:
     TPropertyServices services_;

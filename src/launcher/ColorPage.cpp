@@ -34,8 +34,8 @@ constexpr TControlDesc ColourPanel(int panelId, const char* name, TBounds bounds
 
 }  // namespace
 
-std::array<TControlDesc, 17> ColorPageRows(int page) {
-    return {
+std::array<TControlDesc, 17> ColorPageRows(int page, int left, int top) {
+    std::array<TControlDesc, 17> rows = {
         desc::Label(id::Label9, "Label9", "ランチャメニューの色の設定をします。", {12, 6, 360, 14})
             .TextColor(clGreen)
             .On(page),
@@ -63,6 +63,11 @@ std::array<TControlDesc, 17> ColorPageRows(int page) {
             .Disable()
             .On(page),
     };
+    for (TControlDesc& row : rows) {
+        row.Bounds.Left += left;
+        row.Bounds.Top += top;
+    }
+    return rows;
 }
 
 // ------------------------------------------------------------- TDialogPickers

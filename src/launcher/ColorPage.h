@@ -18,8 +18,9 @@
 
 namespace kalvort {
 
-// The page's seventeen rows, placed on Page, in their tab order.
-std::array<TControlDesc, 17> ColorPageRows(int page);
+// The page's seventeen rows, placed on Page, in their tab order; Left and
+// Top move them all (a page with more on it puts them beside its own).
+std::array<TControlDesc, 17> ColorPageRows(int page, int left = 0, int top = 0);
 
 // The choosers and boxes of the program. The choosers sit on Owner while
 // it is shown (a dialog used unseen has none: they go on the program's
