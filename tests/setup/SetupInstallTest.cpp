@@ -379,9 +379,9 @@ TEST_F(Install, TheDialogOffersANewInstallationWithItsControlsInTheirPlacesAndOr
     EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(dialog) != FALSE; }));
     EXPECT_EQ(TextOf(Item(dialog, id::InstallFolderEdit)), defaultFolder);
 
-    // Cancel ends the program and installs nothing; the product key is made
-    // all the same, as it always has been.
-    Click(dialog, id::CancelButton);
+    // Esc is Cancel: it ends the program and installs nothing; the product
+    // key is made all the same, as it always has been.
+    PostMessageW(FocusIn(dialog), WM_KEYDOWN, VK_ESCAPE, 1);
     ASSERT_TRUE(setup.WaitForExit());
     EXPECT_EQ(setup.ExitCode(), 0u);
     EXPECT_TRUE(RegistryKeyExists(kProductKey));
@@ -440,7 +440,7 @@ TEST_F(Install, AFirstInstallCopiesTheSetLinksRegistersAndStartsTheLauncherFromT
 }
 
 TEST_F(Install, ASecondRunIsAnUpdateThatKeepsTheColourPresetsAndReplacesTheRest) {
-    InstallFirst();
+    ASSERT_NO_FATAL_FAILURE(InstallFirst());
     // What the user changed since.
     const std::string presets =
         AnsiBytes({L"[COLOREXAMPLE]", L"自分の色", L"255", L"0", L"65535", L"16777215", L"[/COLOREXAMPLE]"});
