@@ -75,4 +75,19 @@ constexpr int Button2 = 106;
 constexpr int Button3 = 107;
 }  // namespace GroupPropertyForm
 
+// The setup's dialog "カルボトのセットアップ" (TSetupMainForm), in tab order.
+namespace SetupMainForm {
+constexpr int SubjectLabel = 100;
+constexpr int InstallNoteLabel = 101;
+constexpr int Label2 = 102;
+constexpr int InstallFolderEdit = 103;
+constexpr int RefButton = 104;
+constexpr int AutoExecuteCheck = 105;
+constexpr int ShortCutCheck = 106;
+constexpr int StartMenuCheck = 107;
+constexpr int SendToCheck = 108;
+constexpr int OKButton = 109;
+constexpr int CancelButton = 110;
+}  // namespace SetupMainForm
+
 }  // namespace kalvort::ids
