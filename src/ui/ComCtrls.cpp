@@ -49,9 +49,30 @@ TImageList::TImageList(int width, int height)
     if (!handle_) throw EWin32Error("ImageList_Create", GetLastError());
 }
 
+bool TImageList::Reserve() {
+    const int room = ImageList_GetImageCount(Handle());
+    if (count_ < room) return true;
+    return ImageList_SetImageCount(Handle(), static_cast<UINT>(std::max(2 * room, 64))) != FALSE;
+}
+
 int TImageList::AddIcon(void* icon) {
-    if (!icon) return -1;
-    return ImageList_AddIcon(Handle(), static_cast<HICON>(icon));
+    if (!icon || !Reserve()) return -1;
+    if (ImageList_ReplaceIcon(Handle(), count_, static_cast<HICON>(icon)) < 0) return -1;
+    return count_++;
+}
+
+int TImageList::AddMasked(HBITMAP bitmap, COLORREF maskColor) {
+    // The control appends after its last image: give the room back first.
+    if (count_ != ImageList_GetImageCount(Handle())) ImageList_SetImageCount(Handle(), static_cast<UINT>(count_));
+    const int index = ImageList_AddMasked(Handle(), bitmap, maskColor);
+    count_ = ImageList_GetImageCount(Handle());
+    return index;
+}
+
+void TImageList::Delete(int index) {
+    if (index < 0 || index >= count_) return;
+    // The last image stays as room for the next one.
+    if (index == count_ - 1 || ImageList_Remove(Handle(), index)) --count_;
 }
 
 // --------------------------------------------------------------------- TListItem
@@ -61,10 +82,16 @@ HWND TListItem::View() const {
 }
 
 int TListItem::Index() const {
+    LVITEMW item{};
+    item.mask = LVIF_PARAM;
+    item.iItem = index_;
+    if (index_ >= 0 && ListView_GetItem(View(), &item) && item.lParam == reinterpret_cast<LPARAM>(this))
+        return index_;
     LVFINDINFOW find{};
     find.flags = LVFI_PARAM;
     find.lParam = reinterpret_cast<LPARAM>(this);
-    return ListView_FindItem(View(), -1, &find);
+    index_ = ListView_FindItem(View(), -1, &find);
+    return index_;
 }
 
 std::string TListItem::Caption() const {
@@ -195,17 +222,19 @@ TListItem* TListView::Item(int index) const {
 }
 
 TListItem* TListView::Insert(int index) {
-    auto owned = std::unique_ptr<TListItem>(new TListItem(*this));
+    const int at = std::clamp(index, 0, Count());
+    auto owned = std::unique_ptr<TListItem>(new TListItem(*this, at));
     TListItem* row = owned.get();
     // Known before the control reports the new row.
     rows_.emplace(row, std::move(owned));
     LVITEMW item{};
     item.mask = LVIF_TEXT | LVIF_PARAM | LVIF_IMAGE;
-    item.iItem = std::clamp(index, 0, Count());
+    item.iItem = at;
     item.pszText = const_cast<wchar_t*>(L"");
     item.iImage = -1;
     item.lParam = reinterpret_cast<LPARAM>(row);
-    if (ListView_InsertItem(Handle(), &item) < 0) {
+    row->index_ = ListView_InsertItem(Handle(), &item);
+    if (row->index_ < 0) {
         rows_.erase(row);
         throw EWin32Error("LVM_INSERTITEM", GetLastError());
     }

@@ -31,25 +31,31 @@ struct ImageListDestroyer {
 };
 using UniqueImageList = std::unique_ptr<std::remove_pointer_t<HIMAGELIST>, ImageListDestroyer>;
 
+// The control grows its list by a fixed step, copying every image each
+// time: a list of thousands of icons grew slower with every one. This one
+// keeps room ahead, doubling it as it fills, so appending stays cheap at any
+// size; the images past Count are blank and nothing shows them.
 class TImageList : public IImageList {
 public:
     // 32-bit colour with a mask.
     explicit TImageList(int width = 16, int height = 16);
 
     HIMAGELIST Handle() const { return handle_.get(); }
-    int Count() const override { return ImageList_GetImageCount(Handle()); }
-    void Delete(int index) override { ImageList_Remove(Handle(), index); }
+    int Count() const override { return count_; }
+    void Delete(int index) override;
     int AddIcon(void* icon) override;
     void Draw(void* dc, int index, int x, int y) const override {
         ImageList_Draw(Handle(), index, static_cast<HDC>(dc), x, y, ILD_NORMAL);
     }
     // Appends Bitmap; its pixels of MaskColor are transparent.
-    int AddMasked(HBITMAP bitmap, COLORREF maskColor) {
-        return ImageList_AddMasked(Handle(), bitmap, maskColor);
-    }
+    int AddMasked(HBITMAP bitmap, COLORREF maskColor);
 
 private:
+    // Room for one more image at Count.
+    bool Reserve();
+
     UniqueImageList handle_;
+    int count_ = 0;
 };
 
 class TListView;
@@ -83,7 +89,7 @@ public:
 
 private:
     friend class TListView;
-    explicit TListItem(TListView& view) : view_(view) {}
+    explicit TListItem(TListView& view, int index) : view_(view), index_(index) {}
     HWND View() const;
     UINT State(UINT mask) const;
     void SetState(UINT state, UINT mask);
@@ -91,6 +97,9 @@ private:
     void ShowSubItem(int index);
 
     TListView& view_;
+    // Where the row stood when last seen; rows move as others come and go,
+    // so it is checked before use and looked for only when it is wrong.
+    mutable int index_;
     TExecItem* data_ = nullptr;
     std::vector<std::string> subItems_;
     // What the control asks for when the row shows no image (-1).

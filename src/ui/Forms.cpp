@@ -115,7 +115,7 @@ LRESULT TForm::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
             break;
         }
         case WM_INITMENUPOPUP:
-            TMenuItem::UpdateMenu(reinterpret_cast<HMENU>(wParam));
+            TMenuItem::InitMenuPopup(reinterpret_cast<HMENU>(wParam));
             return 0;
         case WM_MEASUREITEM:
             if (wParam == 0 && TMenuItem::MeasureItem(reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)))

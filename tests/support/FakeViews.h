@@ -111,6 +111,8 @@ public:
     // How often OnChange ran.
     int ChangeEvents() const { return changeEvents_; }
     int Clears() const { return clears_; }
+    // Rows made so far.
+    int Made() const { return made_; }
     // Captions of the rows deleted one by one (Clear not counted), in order.
     const std::vector<std::string>& DeletedRows() const { return deletedRows_; }
 
@@ -124,6 +126,7 @@ private:
     UpdateCounter updates_;
     int changeEvents_ = 0;
     int clears_ = 0;
+    int made_ = 0;
     std::vector<std::string> deletedRows_;
 };
 
