@@ -38,7 +38,6 @@ class IShell;
 class IFileSystem;
 class TSeekIconThread;
 class TIconServices;
-class IIcon;
 
 // Frees an icon worker, waiting for it to end (SeekIconThread.cpp).
 struct SeekIconThreadDeleter {
@@ -339,9 +338,11 @@ public:
     void IconThreadTerminated(TSeekIconThread& sender);
     // A fetch has been asked for and has not answered yet.
     bool IconPending() const { return iconThread_ || batchTicket_ != 0; }
-    // The batch's answer to the fetch numbered Ticket (Icon null or empty:
-    // none); taken only when it answers the launcher's newest fetch.
-    void BatchIconArrived(std::uint32_t ticket, const IIcon* icon);
+    // A batch's answer to the fetch numbered Ticket is still wanted: it is
+    // the launcher's newest fetch.
+    bool WantsBatchIcon(std::uint32_t ticket) const { return ticket != 0 && ticket == batchTicket_; }
+    // The answer: the launcher's image (-1: none).
+    void TakeBatchImage(std::uint32_t ticket, int image);
     // No answer comes for the fetch numbered Ticket.
     void BatchIconDropped(std::uint32_t ticket);
 

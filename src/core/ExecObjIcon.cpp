@@ -63,11 +63,11 @@ void TLauncher::IconThreadTerminated(TSeekIconThread& sender) {
     if (ImageIndex() != previous) NotifyMenuChanged();
 }
 
-void TLauncher::BatchIconArrived(std::uint32_t ticket, const IIcon* icon) {
-    if (ticket == 0 || ticket != batchTicket_) return;
+void TLauncher::TakeBatchImage(std::uint32_t ticket, int image) {
+    if (!WantsBatchIcon(ticket)) return;
     batchTicket_ = 0;
     const int previous = ImageIndex();
-    StoreImageIndex(AppendIcon(icon));
+    StoreImageIndex(image);
     if (IListItem* row = ListItem()) row->SetImageIndex(ImageIndex());
     // The menu was built with the image the launcher had then.
     if (ImageIndex() != previous) NotifyMenuChanged();

@@ -1,6 +1,7 @@
 #include "core/SeekIconThread.h"
 
 #include <chrono>
+#include <thread>
 #include <utility>
 
 #include "core/FileSystem.h"
@@ -167,10 +168,16 @@ void TIconServices::RunJob(Job& job) {
     using Clock = std::chrono::steady_clock;
     Fetched fetched;
     auto handOver = [&] {
+        bool more = false;
         try {
-            host_.Synchronize([&] { Deliver(job, fetched); });
+            host_.Synchronize([&] { more = Deliver(job, fetched); });
+            while (more && !job.cancelled) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(kPauseMilliseconds));
+                host_.Synchronize([&] { more = GiveOut(job); });
+            }
         } catch (...) {
         }
+        // What the user-interface thread did not take goes here.
         fetched.clear();
     };
     auto since = Clock::now();
@@ -194,15 +201,46 @@ void TIconServices::RunJob(Job& job) {
     }
 }
 
-void TIconServices::Deliver(Job& job, Fetched& icons) {
-    if (job.cancelled) return;
-    for (auto& [index, icon] : icons) {
-        for (const Waiting& waiting : std::exchange(job.waiting[index], {})) {
+bool TIconServices::Deliver(Job& job, Fetched& icons) {
+    if (job.cancelled) return false;
+    for (auto& [path, icon] : icons) job.arrived.push_back({path, std::move(icon)});
+    icons.clear();
+    return GiveOut(job);
+}
+
+bool TIconServices::GiveOut(Job& job) {
+    using Clock = std::chrono::steady_clock;
+    const auto until = Clock::now() + std::chrono::milliseconds(kSliceMilliseconds);
+    int given = 0;
+    while (job.given < job.arrived.size()) {
+        if (job.cancelled) return false;
+        Arrived& arrived = job.arrived[job.given];
+        std::vector<Waiting>& waiting = job.waiting[arrived.path];
+        IImageList* images = TRoot::MenuImages();
+        const bool hasIcon = images && arrived.icon && arrived.icon->Handle();
+        // A load may have cut the list back since the first image was made.
+        if (images && arrived.image >= images->Count()) arrived.image = -1;
+        while (arrived.next < waiting.size()) {
+            const Waiting& w = waiting[arrived.next++];
             --job.pending;
-            if (auto* launcher = dynamic_cast<TLauncher*>(waiting.launcher.Get()))
-                launcher->BatchIconArrived(waiting.ticket, icon.get());
+            auto* launcher = dynamic_cast<TLauncher*>(w.launcher.Get());
+            if (!launcher || !launcher->WantsBatchIcon(w.ticket)) continue;
+            int image = -1;
+            if (hasIcon) {
+                image = arrived.image >= 0 ? images->AddCopy(arrived.image) : images->AddIcon(arrived.icon->Handle());
+                if (arrived.image < 0) arrived.image = image;
+            }
+            launcher->TakeBatchImage(w.ticket, image);
+            if (++given % 16 == 0 && Clock::now() >= until) return true;
         }
+        // Every launcher of this path has its answer: the icon goes.
+        waiting.clear();
+        arrived.icon.reset();
+        ++job.given;
     }
+    job.arrived.clear();
+    job.given = 0;
+    return false;
 }
 
 void TIconServices::JobEnded() {
@@ -229,6 +267,8 @@ void TIconServices::Drop(Job& job) {
     for (auto& waiting : job.waiting)
         for (const Waiting& w : std::exchange(waiting, {}))
             if (auto* launcher = dynamic_cast<TLauncher*>(w.launcher.Get())) launcher->BatchIconDropped(w.ticket);
+    job.arrived.clear();
+    job.given = 0;
     job.pending = 0;
 }
 

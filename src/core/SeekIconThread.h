@@ -116,9 +116,11 @@ private:
 // Batches: while a TBatch lives (the data-file load, the empty-icon pass),
 // the local fetches the launchers ask for are collected instead of run; when
 // it ends, one worker asks the shell once per path and hands the icons over
-// to the user-interface thread a few at a time, where each launcher that
-// still wants its icon takes its own image. So a large tree starts and
-// keeps answering while its icons arrive.
+// to the user-interface thread, which gives each launcher that still wants
+// its icon an image of its own: the first from the icon, the others as
+// copies of that image, which cost next to nothing. The user-interface
+// thread spends a bounded time per hand-over and the worker pauses between
+// them, so a large tree starts, and keeps answering, while its icons arrive.
 class TIconServices {
 public:
     TIconServices(IIconSource& source, IFileSystem& files, IThreadHost& host);
@@ -154,14 +156,17 @@ public:
     };
     bool Batching() const { return batchDepth_ > 0; }
     // In a batch: Launcher's icon of Path, answered later through
-    // TLauncher::BatchIconArrived with the ticket answered here (never 0).
+    // TLauncher::TakeBatchImage with the ticket answered here (never 0).
     std::uint32_t Request(TLauncher& launcher, const std::string& path);
     // Fetches asked of batches and not answered yet.
     int BatchPending() const;
-    // At most this many icons, or what the worker fetched in this time, are
-    // handed over at once.
+    // The worker hands over what it fetched after this many icons or this
+    // long; the user-interface thread works on them this long at a time, and
+    // the worker lets it rest this long before it hands over again.
     static constexpr std::size_t kHandOverCount = 32;
     static constexpr int kHandOverMilliseconds = 30;
+    static constexpr int kSliceMilliseconds = 20;
+    static constexpr int kPauseMilliseconds = 10;
 
 private:
     using KeptList = std::vector<SeekIconThreadPtr>;
@@ -172,12 +177,23 @@ private:
         TItemRef launcher;
         std::uint32_t ticket;
     };
+    // An icon on the user-interface thread, given to the launchers waiting
+    // for its path one after another.
+    struct Arrived {
+        std::size_t path;
+        std::unique_ptr<IIcon> icon;
+        // The next waiting launcher, and the image the first one took.
+        std::size_t next = 0;
+        int image = -1;
+    };
     // One worker's share: the paths are fixed before it starts; the rest is
     // the user-interface thread's own.
     struct Job {
         std::vector<std::string> paths;
         std::vector<std::vector<Waiting>> waiting;
         std::unordered_map<std::string, std::size_t> index;
+        std::vector<Arrived> arrived;
+        std::size_t given = 0;  // arrived entries already given out
         std::atomic<bool> cancelled = false;
         int pending = 0;
     };
@@ -185,7 +201,10 @@ private:
     void EndBatch();
     void StartBatchWorker();
     void RunJob(Job& job);
-    void Deliver(Job& job, Fetched& icons);
+    // On the user-interface thread: takes the icons over and gives them out
+    // for a slice of time; answers whether some are left for the next slice.
+    bool Deliver(Job& job, Fetched& icons);
+    bool GiveOut(Job& job);
     void JobEnded();
     // Tells every launcher still waiting in Job that no answer comes.
     static void Drop(Job& job);

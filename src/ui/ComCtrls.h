@@ -17,6 +17,7 @@
 
 #include "core/Views.h"
 #include "ui/Forms.h"
+#include "ui/Handles.h"
 
 namespace kalvort {
 
@@ -44,6 +45,7 @@ public:
     int Count() const override { return count_; }
     void Delete(int index) override;
     int AddIcon(void* icon) override;
+    int AddCopy(int index) override;
     void Draw(void* dc, int index, int x, int y) const override {
         ImageList_Draw(Handle(), index, static_cast<HDC>(dc), x, y, ILD_NORMAL);
     }
@@ -56,6 +58,13 @@ private:
 
     UniqueImageList handle_;
     int count_ = 0;
+    // The image copies are made of, taken out of the list once: the
+    // control's own copy would lose the image's alpha channel.
+    struct CopySource {
+        int index = -1;
+        UniqueBitmap color;
+        UniqueBitmap mask;
+    } copySource_;
 };
 
 class TListView;
@@ -89,7 +98,7 @@ public:
 
 private:
     friend class TListView;
-    explicit TListItem(TListView& view, int index) : view_(view), index_(index) {}
+    TListItem(TListView& view, int index, unsigned layout) : view_(view), index_(index), layout_(layout) {}
     HWND View() const;
     UINT State(UINT mask) const;
     void SetState(UINT state, UINT mask);
@@ -97,9 +106,12 @@ private:
     void ShowSubItem(int index);
 
     TListView& view_;
-    // Where the row stood when last seen; rows move as others come and go,
-    // so it is checked before use and looked for only when it is wrong.
+    // Where the row stood when last seen, and the view's layout then: rows
+    // move only as others are inserted before them or deleted, so the place
+    // is taken as it is while the layout stays, checked after a change, and
+    // looked for only when it is wrong.
     mutable int index_;
+    mutable unsigned layout_;
     TExecItem* data_ = nullptr;
     std::vector<std::string> subItems_;
     // What the control asks for when the row shows no image (-1).
@@ -115,7 +127,7 @@ public:
     ~TListView() override;
 
     void AddColumn(const std::string& caption, int width);
-    int ColumnCount() const;
+    int ColumnCount() const { return columns_; }
     int ColumnWidth(int column) const { return ListView_GetColumnWidth(Handle(), column); }
     void SetColumnWidth(int column, int width) { ListView_SetColumnWidth(Handle(), column, width); }
 
@@ -138,6 +150,10 @@ private:
     std::unordered_map<const TListItem*, std::unique_ptr<TListItem>> rows_;
     int updates_ = 0;
     UniqueImageList checkImages_;
+    int columns_ = 0;
+    // Changes whenever rows may have moved: an insert before the end, a
+    // delete (a sort of the rows must change it too).
+    unsigned layout_ = 0;
 };
 
 // One node. The control's item points back to it; the view owns it and

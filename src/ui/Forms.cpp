@@ -1,6 +1,7 @@
 #include "ui/Forms.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "ui/Application.h"
 #include "ui/Fonts.h"
@@ -12,7 +13,13 @@ namespace kalvort {
 
 namespace {
 
-constexpr wchar_t kFormProp[] = L"KalvortForm";
+// The form of each window of ours. A window property would do, but under
+// Wine every property read is a round trip to the window server, and the
+// lookup runs at every message: the list view alone sends several per row.
+std::unordered_map<HWND, TForm*>& Forms() {
+    static std::unordered_map<HWND, TForm*> forms;
+    return forms;
+}
 
 void RegisterFormClass(const std::wstring& name, WNDPROC proc) {
     WNDCLASSEXW wc{};
@@ -62,7 +69,7 @@ TForm::TForm(const TFormParams& params) : font_(params.Font), fontHandle_(MakeFo
 
 TForm::~TForm() {
     if (handle_) {
-        RemovePropW(handle_, kFormProp);
+        Forms().erase(handle_);
         DestroyWindow(handle_);
         handle_ = nullptr;
     }
@@ -71,22 +78,26 @@ TForm::~TForm() {
 void TForm::DestroyHandle() {
     if (!handle_) return;
     if (OnDestroy) OnDestroy();
-    RemovePropW(handle_, kFormProp);
+    Forms().erase(handle_);
     DestroyWindow(handle_);
     handle_ = nullptr;
 }
 
 TForm* TForm::FromHandle(HWND wnd) {
-    return wnd ? static_cast<TForm*>(GetPropW(wnd, kFormProp)) : nullptr;
+    if (!wnd) return nullptr;
+    auto it = Forms().find(wnd);
+    return it == Forms().end() ? nullptr : it->second;
 }
 
 LRESULT CALLBACK TForm::StaticWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_NCCREATE) {
         auto* form = static_cast<TForm*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
         form->handle_ = wnd;
-        SetPropW(wnd, kFormProp, form);
+        Forms()[wnd] = form;
     }
     TForm* form = FromHandle(wnd);
+    // A window destroyed from outside its form leaves no entry behind.
+    if (msg == WM_NCDESTROY) Forms().erase(wnd);
     if (!form) return DefWindowProcW(wnd, msg, wParam, lParam);
     LRESULT result = 0;
     Guard([&] { result = form->WndProc(msg, wParam, lParam); });

@@ -241,6 +241,7 @@ TEST_F(IconTest, ABatchAsksTheShellOncePerPathAndGivesEveryLauncherItsOwnImage) 
         EXPECT_FALSE(launchers[i]->IconPending());
     }
     EXPECT_EQ(images.Count(), 9) << "the same icon is a new image for each launcher";
+    EXPECT_EQ(images.Copies(), 2) << "made as copies of the path's first image";
     EXPECT_TRUE(root->MenuChanged()) << "the icons came after the menu was built";
     EXPECT_EQ(services->BatchPending(), 0);
     EXPECT_EQ(source.Live(), 0) << "every icon is destroyed";

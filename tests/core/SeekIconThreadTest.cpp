@@ -156,6 +156,23 @@ TEST_F(IconWorkerTest, ABatchRunsOnAWorkerWhileItsLaunchersComeAndGo) {
     EXPECT_EQ(source.Live(), 0);
 }
 
+TEST_F(IconWorkerTest, AHandOverLargerThanASliceIsGivenOutOverSeveral) {
+    source.withIcon.insert(kLocalA);
+    std::vector<TLauncher*> launchers;
+    {
+        TIconServices::TBatch batch(services.get());
+        for (int i = 0; i < 3000; ++i) launchers.push_back(Add(root.get(), kLocalA));
+    }
+    ASSERT_TRUE(host.ServeUntil([&] { return services->BatchPending() == 0; }));
+    ASSERT_TRUE(host.ServeUntil([&] { return host.Finished() == 1; }));
+    for (size_t i = 0; i < launchers.size(); ++i) ASSERT_EQ(launchers[i]->ImageIndex(), 5 + static_cast<int>(i));
+    EXPECT_EQ(images.Copies(), 2999);
+    EXPECT_EQ(source.Calls(), 1);
+    host.RunQueued();
+    EXPECT_EQ(host.Running(), 0);
+    EXPECT_EQ(source.Live(), 0);
+}
+
 TEST_F(IconWorkerTest, ServicesThatGoWhileABatchRunsWaitForItAndLeaveNothing) {
     source.withIcon.insert(kLocalA);
     auto gate = source.Block(kLocalA);

@@ -102,6 +102,7 @@ public:
     int Count() const override { return 8; }
     void Delete(int) override {}
     int AddIcon(void*) override { return -1; }
+    int AddCopy(int) override { return -1; }
     void Draw(void* dc, int index, int x, int y) const override {
         RECT rect{x, y, x + 16, y + 16};
         UniqueBrush brush(CreateSolidBrush(ColorOf(index)));

@@ -28,10 +28,18 @@ public:
     // Appends one image and answers its index.
     int Add() { return count_++; }
     int AddIcon(void* icon) override { return icon ? Add() : -1; }
+    int AddCopy(int index) override {
+        if (index < 0 || index >= count_) return -1;
+        ++copies_;
+        return Add();
+    }
     void Draw(void*, int, int, int) const override {}
+    // Images appended as copies of another.
+    int Copies() const { return copies_; }
 
 private:
     int count_;
+    int copies_ = 0;
 };
 
 // Counts BeginUpdate/EndUpdate pairs and remembers an EndUpdate without its
