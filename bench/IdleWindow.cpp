@@ -3,6 +3,7 @@
 // resident program can be. Started with "/tray" it also puts an icon (id 1
 // of its window) into the notification area, as a resident launcher does.
 #include <windows.h>
+// After windows.h, whose types it uses.
 #include <shellapi.h>
 
 #include <cwchar>

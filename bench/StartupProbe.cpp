@@ -10,6 +10,7 @@
 //   ready_ms=… tray_ms=… max_stall_ms=… stalls_over_100ms=… round_trips=…
 // and, on further lines, every round trip over 50 ms with its time.
 #include <windows.h>
+// After windows.h, whose types it uses.
 #include <shellapi.h>
 
 #include <cstdio>
@@ -110,7 +111,7 @@ int wmain(int argc, wchar_t** argv) {
 
     // Both looked for every millisecond; an hour is as long as it may take.
     double trayAt = -1;
-    HWND main = nullptr;
+    HWND window = nullptr;
     while (Now() - started < 3600000.0) {
         if (WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0) {
             fwprintf(stderr, L"the program ended before it was ready\n");
@@ -118,16 +119,16 @@ int wmain(int argc, wchar_t** argv) {
         }
         std::vector<HWND> windows = WindowsOf(process.dwProcessId);
         if (trayAt < 0 && HasTrayIcon(windows)) trayAt = Now() - started;
-        if (!main) main = TopWindowOfClass(windows, className);
-        if (trayAt >= 0 && main) break;
+        if (!window) window = TopWindowOfClass(windows, className);
+        if (trayAt >= 0 && window) break;
         Sleep(1);
     }
-    if (trayAt < 0 || !main) {
+    if (trayAt < 0 || !window) {
         fwprintf(stderr, L"no tray icon or no window of class %ls\n", className);
         TerminateProcess(process.hProcess, 1);
         return 1;
     }
-    if (RoundTrip(main) < 0) {
+    if (RoundTrip(window) < 0) {
         fwprintf(stderr, L"the window did not answer\n");
         TerminateProcess(process.hProcess, 1);
         return 1;
@@ -137,11 +138,11 @@ int wmain(int argc, wchar_t** argv) {
     double maxStall = 0;
     int over100 = 0;
     int trips = 0;
-    std::vector<std::pair<double, double>> long_;
+    std::vector<std::pair<double, double>> longTrips;
     const double watchEnd = Now() + 1000.0 * seconds;
     while (Now() < watchEnd) {
         const double at = Now() - started;
-        const double trip = RoundTrip(main);
+        const double trip = RoundTrip(window);
         if (trip < 0) {
             fwprintf(stderr, L"the window went away at %.0f ms\n", at);
             return 1;
@@ -149,7 +150,7 @@ int wmain(int argc, wchar_t** argv) {
         ++trips;
         if (trip > maxStall) maxStall = trip;
         if (trip > 100) ++over100;
-        if (trip > 50) long_.emplace_back(at, trip);
+        if (trip > 50) longTrips.emplace_back(at, trip);
         Sleep(10);
     }
     TerminateProcess(process.hProcess, 0);
@@ -158,6 +159,6 @@ int wmain(int argc, wchar_t** argv) {
 
     wprintf(L"ready_ms=%.0f tray_ms=%.0f max_stall_ms=%.1f stalls_over_100ms=%d round_trips=%d\n", readyAt,
             trayAt, maxStall, over100, trips);
-    for (auto [at, trip] : long_) wprintf(L"  stall of %.0f ms at %.0f ms\n", trip, at);
+    for (auto [at, trip] : longTrips) wprintf(L"  stall of %.0f ms at %.0f ms\n", trip, at);
     return 0;
 }

@@ -610,10 +610,18 @@ void* TRoot::OwnerWindow() {
 IRegistry* TRoot::Registry() {
     return State().registry;
 }
-void TRoot::SetShell(IShell* shell) { State().shell = shell; }
-void TRoot::SetFileSystem(IFileSystem* fileSystem) { State().fileSystem = fileSystem; }
-IShell* TRoot::Shell() { return State().shell; }
-IFileSystem* TRoot::FileSystem() { return State().fileSystem; }
+void TRoot::SetShell(IShell* shell) {
+    State().shell = shell;
+}
+void TRoot::SetFileSystem(IFileSystem* fileSystem) {
+    State().fileSystem = fileSystem;
+}
+IShell* TRoot::Shell() {
+    return State().shell;
+}
+IFileSystem* TRoot::FileSystem() {
+    return State().fileSystem;
+}
 void TRoot::SetIconServices(TIconServices* services) {
     State().iconServices = services;
 }

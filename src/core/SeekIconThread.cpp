@@ -227,7 +227,8 @@ bool TIconServices::GiveOut(Job& job) {
             if (!launcher || !launcher->WantsBatchIcon(w.ticket)) continue;
             int image = -1;
             if (hasIcon) {
-                image = arrived.image >= 0 ? images->AddCopy(arrived.image) : images->AddIcon(arrived.icon->Handle());
+                image = arrived.image >= 0 ? images->AddCopy(arrived.image)
+                                           : images->AddIcon(arrived.icon->Handle());
                 if (arrived.image < 0) arrived.image = image;
             }
             launcher->TakeBatchImage(w.ticket, image);
@@ -266,7 +267,8 @@ void TIconServices::JobEnded() {
 void TIconServices::Drop(Job& job) {
     for (auto& waiting : job.waiting)
         for (const Waiting& w : std::exchange(waiting, {}))
-            if (auto* launcher = dynamic_cast<TLauncher*>(w.launcher.Get())) launcher->BatchIconDropped(w.ticket);
+            if (auto* launcher = dynamic_cast<TLauncher*>(w.launcher.Get()))
+                launcher->BatchIconDropped(w.ticket);
     job.arrived.clear();
     job.given = 0;
     job.pending = 0;

@@ -110,7 +110,8 @@ int TImageList::AddCopy(int index) {
 
 int TImageList::AddMasked(HBITMAP bitmap, COLORREF maskColor) {
     // The control appends after its last image: give the room back first.
-    if (count_ != ImageList_GetImageCount(Handle())) ImageList_SetImageCount(Handle(), static_cast<UINT>(count_));
+    if (count_ != ImageList_GetImageCount(Handle()))
+        ImageList_SetImageCount(Handle(), static_cast<UINT>(count_));
     const int index = ImageList_AddMasked(Handle(), bitmap, maskColor);
     count_ = ImageList_GetImageCount(Handle());
     return index;

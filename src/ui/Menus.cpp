@@ -188,7 +188,8 @@ bool TMenuItem::MenuCommand(HMENU menu, UINT position) {
 
 void TMenuItem::InitMenuPopup(HMENU menu) {
     bool byPosition = false;
-    if (TMenuItem* owner = OwnerOf(menu, byPosition); owner && owner->OnPopulate) owner->Populate(menu, byPosition);
+    if (TMenuItem* owner = OwnerOf(menu, byPosition); owner && owner->OnPopulate)
+        owner->Populate(menu, byPosition);
     UpdateMenu(menu);
 }
 

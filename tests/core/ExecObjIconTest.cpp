@@ -284,9 +284,11 @@ TEST_F(IconTest, ABatchAnswerGoesOnlyToALauncherThatStillWantsIt) {
     };
     const Case cases[] = {
         {"freed", [&](TLauncher*& l) { Free(std::exchange(l, nullptr)); }, 0, 0},
-        {"renamed: its own fetch is newer", [](TLauncher*& l) { l->SetFileName("C:\\Tools\\note.exe"); }, 5, 1},
+        {"renamed: its own fetch is newer", [](TLauncher*& l) { l->SetFileName("C:\\Tools\\note.exe"); }, 5,
+         1},
         {"renamed to a missing file", [](TLauncher*& l) { l->SetFileName("C:\\Tools\\gone.exe"); }, -1, 0},
-        {"moved into the bin after it asked", [&](TLauncher*& l) { bin->AddItem(root->RemoveItem(l)); }, 5, 1},
+        {"moved into the bin after it asked", [&](TLauncher*& l) { bin->AddItem(root->RemoveItem(l)); }, 5,
+         1},
         {"untouched", [](TLauncher*&) {}, 5, 1},
     };
     for (const Case& c : cases) {

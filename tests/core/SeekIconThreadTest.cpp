@@ -136,7 +136,8 @@ TEST_F(IconWorkerTest, ABatchRunsOnAWorkerWhileItsLaunchersComeAndGo) {
     std::vector<TLauncher*> launchers;
     {
         TIconServices::TBatch batch(services.get());
-        for (const char* path : {kLocalA, kLocalB, kLocalA, kLocalB}) launchers.push_back(Add(root.get(), path));
+        for (const char* path : {kLocalA, kLocalB, kLocalA, kLocalB})
+            launchers.push_back(Add(root.get(), path));
     }
     ASSERT_EQ(host.Started(), 1);
     // Freed and renamed while the worker waits in the shell.
@@ -165,7 +166,8 @@ TEST_F(IconWorkerTest, AHandOverLargerThanASliceIsGivenOutOverSeveral) {
     }
     ASSERT_TRUE(host.ServeUntil([&] { return services->BatchPending() == 0; }));
     ASSERT_TRUE(host.ServeUntil([&] { return host.Finished() == 1; }));
-    for (size_t i = 0; i < launchers.size(); ++i) ASSERT_EQ(launchers[i]->ImageIndex(), 5 + static_cast<int>(i));
+    for (size_t i = 0; i < launchers.size(); ++i)
+        ASSERT_EQ(launchers[i]->ImageIndex(), 5 + static_cast<int>(i));
     EXPECT_EQ(images.Copies(), 2999);
     EXPECT_EQ(source.Calls(), 1);
     host.RunQueued();

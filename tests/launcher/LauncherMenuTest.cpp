@@ -586,7 +586,8 @@ TEST_F(MenuFixture, AChoiceWhoseLauncherWentBeforeItRanStartsNothing) {
         const char* name;
         bool whileOpen;  // freed while the menu shows, so its row is painted too
     };
-    for (const Case c : {Case{"freed after the menu closed", false}, Case{"freed while the menu shows", true}}) {
+    for (const Case c :
+         {Case{"freed after the menu closed", false}, Case{"freed while the menu shows", true}}) {
         SCOPED_TRACE(c.name);
         root_->ClearItems();
         TLauncherExec* gone = AddChild<TLauncherExec>(root_.get(), "&Gone", "C:\\Tools\\gone.exe");

@@ -258,7 +258,8 @@ TEST(ImageListTest, ImagesAndTheirCopiesDrawTheirIconAsTheListGrowsAndShrinks) {
 
 TEST_F(ViewsTest, ARowFindsItsPlaceAfterOthersComeAndGo) {
     std::vector<TLauncherExec*> launchers;
-    for (int i = 0; i < 6; ++i) launchers.push_back(test::AddChild<TLauncherExec>(root.get(), std::to_string(i)));
+    for (int i = 0; i < 6; ++i)
+        launchers.push_back(test::AddChild<TLauncherExec>(root.get(), std::to_string(i)));
     root->InsertItem(0, root->RemoveItem(launchers[5]));
     root->RemoveItem(launchers[2]).reset();
     launchers.erase(launchers.begin() + 2);
