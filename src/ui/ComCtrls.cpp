@@ -52,7 +52,8 @@ TImageList::TImageList(int width, int height)
 bool TImageList::Reserve() {
     const int room = ImageList_GetImageCount(Handle());
     if (count_ < room) return true;
-    return ImageList_SetImageCount(Handle(), static_cast<UINT>(std::max(2 * room, 64))) != FALSE;
+    // Half as much again: each image is copied a bounded number of times.
+    return ImageList_SetImageCount(Handle(), static_cast<UINT>(std::max(room + room / 2, 64))) != FALSE;
 }
 
 namespace {

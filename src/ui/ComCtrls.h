@@ -34,8 +34,8 @@ using UniqueImageList = std::unique_ptr<std::remove_pointer_t<HIMAGELIST>, Image
 
 // The control grows its list by a fixed step, copying every image each
 // time: a list of thousands of icons grew slower with every one. This one
-// keeps room ahead, doubling it as it fills, so appending stays cheap at any
-// size; the images past Count are blank and nothing shows them.
+// keeps room ahead, growing it by half as it fills, so appending stays cheap
+// at any size; the images past Count are blank and nothing shows them.
 class TImageList : public IImageList {
 public:
     // 32-bit colour with a mask.
