@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include "core/ExecObj.h"
 #include "core/MenuModel.h"
@@ -22,6 +24,13 @@ void AddChildrenToMenu(const TCompositeItem& group, TMenuRow& row) {
         for (int i = 0; i < group.GetCount(); ++i)
             if (TExecItem* child = group.GetItem(i); child && IsGroup(child) == (pass == 0))
                 child->AddToMenu(row);
+}
+
+// A hidden child hides its whole subtree, so one shown child is enough.
+bool ShowsAChild(const TCompositeItem& group) {
+    for (int i = 0; i < group.GetCount(); ++i)
+        if (const TExecItem* child = group.GetItem(i); child && child->ShowInMenu()) return true;
+    return false;
 }
 
 TColorSet OwnColors(const TExecItem& item) {
@@ -56,9 +65,9 @@ void TCompositeItem::AddToMenu(TMenuRow& parent) {
     TMenuRow& row = parent.Children.emplace_back();
     row.Caption = Caption();
     row.ImageIndex = 0;
-    row.Item = this;
+    row.Item = Ref();
     row.Kind = TMenuKind::Group;
-    AddChildrenToMenu(*this, row);
+    row.HasSubmenu = ShowsAChild(*this);
 }
 
 void TLauncher::AddToMenu(TMenuRow& parent) {
@@ -66,7 +75,7 @@ void TLauncher::AddToMenu(TMenuRow& parent) {
     TMenuRow& row = parent.Children.emplace_back();
     row.Caption = Caption();
     row.ImageIndex = ImageIndex();
-    row.Item = this;
+    row.Item = Ref();
     row.Kind = MenuKindOf(*this);
 }
 
@@ -77,6 +86,27 @@ void TRoot::BuildMenu(TMenuModel& menu, TMenuRow* items) {
     AddChildrenToMenu(*this, target);
     SetMenuChanged(false);
     menu.Rebuilt();
+}
+
+std::vector<TMenuRow> MenuRowsOf(TCompositeItem& group) {
+    TMenuRow rows;
+    AddChildrenToMenu(group, rows);
+    return std::move(rows.Children);
+}
+
+std::vector<TMenuRow> SubmenuRows(const TItemRef& group) {
+    auto* composite = dynamic_cast<TCompositeItem*>(group.Get());
+    if (!composite || !composite->InTree()) return {};
+    return MenuRowsOf(*composite);
+}
+
+const TExecItem* MenuRowItem(const TItemRef& item) {
+    return item.Get();
+}
+
+TLauncher* MenuRowLauncher(const TItemRef& item) {
+    auto* launcher = dynamic_cast<TLauncher*>(item.Get());
+    return launcher && launcher->InTree() ? launcher : nullptr;
 }
 
 // ----------------------------------------------------------- colours, fonts
