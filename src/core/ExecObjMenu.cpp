@@ -118,47 +118,67 @@ TMenuKind MenuKindOf(const TExecItem& item) {
     return TMenuKind::Launcher;
 }
 
+namespace {
+
+// The kind's set and font of Item's row, and the kind's switch.
+struct KindStyle {
+    bool use = false;
+    TColorSet colors;
+    const TFont* font = nullptr;
+};
+
+KindStyle KindStyleOf(const TRoot& root, TMenuKind kind) {
+    switch (kind) {
+        case TMenuKind::Group:
+            return {root.UseGroupColors(),
+                    {root.GroupBackColor(), root.GroupSelectedBackColor(), root.GroupFontColor(),
+                     root.GroupSelectedFontColor()},
+                    &root.GroupFont()};
+        case TMenuKind::Launcher:
+            return {root.UseLauncherColors(),
+                    {root.LauncherBackColor(), root.LauncherSelectedBackColor(), root.LauncherFontColor(),
+                     root.LauncherSelectedFontColor()},
+                    &root.LauncherFont()};
+        case TMenuKind::FolderLauncher:
+            return {root.UseFolderLauncherColors(),
+                    {root.FolderLauncherBackColor(), root.FolderLauncherSelectedBackColor(),
+                     root.FolderLauncherFontColor(), root.FolderLauncherSelectedFontColor()},
+                    &root.FolderLauncherFont()};
+        case TMenuKind::URLLauncher:
+            return {root.UseURLLauncherColors(),
+                    {root.URLLauncherBackColor(), root.URLLauncherSelectedBackColor(),
+                     root.URLLauncherFontColor(), root.URLLauncherSelectedFontColor()},
+                    &root.URLLauncherFont()};
+    }
+    return {};
+}
+
+const TRoot* RootAbove(const TExecItem& item) {
+    const TExecItem* top = &item;
+    while (top->Parent()) top = top->Parent();
+    return dynamic_cast<const TRoot*>(top);
+}
+
+}  // namespace
+
 TMenuStyle MenuRowStyle(const TExecItem& item) {
     // An item outside a tree is never shown; it draws in the defaults.
     static const TFont kDefaultFont{};
-    const TExecItem* top = &item;
-    while (top->Parent()) top = top->Parent();
-    auto* root = dynamic_cast<const TRoot*>(top);
+    const TRoot* root = RootAbove(item);
     if (!root)
         return ChooseColorSet(item.UseOwnColors(), OwnColors(item), false, {}, kDefaultFont, {},
                               kDefaultFont);
+    const KindStyle kind = KindStyleOf(*root, MenuKindOf(item));
+    return ChooseColorSet(item.UseOwnColors(), OwnColors(item), kind.use, kind.colors, *kind.font,
+                          OwnColors(*root), root->Font());
+}
 
-    bool use = false;
-    TColorSet kind;
-    const TFont* font = nullptr;
-    switch (MenuKindOf(item)) {
-        case TMenuKind::Group:
-            use = root->UseGroupColors();
-            kind = {root->GroupBackColor(), root->GroupSelectedBackColor(), root->GroupFontColor(),
-                    root->GroupSelectedFontColor()};
-            font = &root->GroupFont();
-            break;
-        case TMenuKind::Launcher:
-            use = root->UseLauncherColors();
-            kind = {root->LauncherBackColor(), root->LauncherSelectedBackColor(), root->LauncherFontColor(),
-                    root->LauncherSelectedFontColor()};
-            font = &root->LauncherFont();
-            break;
-        case TMenuKind::FolderLauncher:
-            use = root->UseFolderLauncherColors();
-            kind = {root->FolderLauncherBackColor(), root->FolderLauncherSelectedBackColor(),
-                    root->FolderLauncherFontColor(), root->FolderLauncherSelectedFontColor()};
-            font = &root->FolderLauncherFont();
-            break;
-        case TMenuKind::URLLauncher:
-            use = root->UseURLLauncherColors();
-            kind = {root->URLLauncherBackColor(), root->URLLauncherSelectedBackColor(),
-                    root->URLLauncherFontColor(), root->URLLauncherSelectedFontColor()};
-            font = &root->URLLauncherFont();
-            break;
-    }
-    return ChooseColorSet(item.UseOwnColors(), OwnColors(item), use, kind, *font, OwnColors(*root),
-                          root->Font());
+TMenuStyle InheritedMenuStyle(const TExecItem& item) {
+    static const TFont kDefaultFont{};
+    const TRoot* root = RootAbove(item);
+    if (!root) return {{}, &kDefaultFont};
+    const KindStyle kind = KindStyleOf(*root, MenuKindOf(item));
+    return ChooseColorSet(false, {}, kind.use, kind.colors, *kind.font, OwnColors(*root), root->Font());
 }
 
 // ---------------------------------------------------------------- captions

@@ -218,30 +218,6 @@ void WriteValues(const T& item, TDataWriter& stream, const Fields<T>& fields) {
     for (const Field<T>& field : fields) stream.WriteStreamLine(field.write(item));
 }
 
-// Any tag of the format.
-bool IsTag(std::string_view line) {
-    static constexpr std::string_view kTags[] = {
-        tags::kRoot,
-        tags::kRootComposite,
-        tags::kRootEnd,
-        tags::kFolder,
-        tags::kFolderComposite,
-        tags::kFolderEnd,
-        tags::kRecycledFolder,
-        tags::kRecycledFolderComposite,
-        tags::kRecycledFolderEnd,
-        tags::kLauncher,
-        tags::kLauncherEnd,
-        tags::kLauncherFolder,
-        tags::kLauncherFolderEnd,
-        tags::kLauncherURL,
-        tags::kLauncherURLEnd,
-    };
-    for (std::string_view tag : kTags)
-        if (line == tag) return true;
-    return false;
-}
-
 bool IsHeaderTerminator(std::string_view line) {
     return line == tags::kRootComposite || line == tags::kFolderComposite ||
            line == tags::kRecycledFolderComposite;
@@ -258,7 +234,7 @@ void ReadValues(T& item, TDataReader& stream, const Fields<T>& fields, std::stri
     for (std::size_t position = 0; line != terminator; ++position) {
         if (position < fields.size())
             fields[position].read(item, line, stream);
-        else if (IsTag(line))
+        else if (IsDataFileTag(line))
             stream.MarkIncomplete();
         if (stream.AtEnd()) {
             stream.MarkIncomplete();

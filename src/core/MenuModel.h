@@ -103,6 +103,10 @@ struct TMenuStyle {
 // applies: the item's own colours with the kind's font; the kind's set with
 // the kind's font; the common set with the common font.
 TMenuStyle MenuRowStyle(const TExecItem& item);
+// The style Item's row takes while it does not use its own colours: the
+// kind's set and font when the kind's switch is on, else the common ones.
+// The colour dialogs show it and preview with it.
+TMenuStyle InheritedMenuStyle(const TExecItem& item);
 TMenuKind MenuKindOf(const TExecItem& item);
 
 // ------------------------------------------------------------------ sizes
