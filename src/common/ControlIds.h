@@ -75,62 +75,120 @@ constexpr int Label6 = 172;
 constexpr int YPosEdit = 173;
 constexpr int YUpDown = 174;
 
-constexpr int Label9 = 180;
+// "色とフォント": the colour page's controls (ColorPage), and these two of this page alone.
 constexpr int ColorSetListBox = 181;
-constexpr int CommonColorCheck = 182;
-constexpr int Label17 = 183;
-constexpr int ColorExampleCombo = 184;
-constexpr int AddColorExampleButton = 185;
-constexpr int ColorExampleDeleteButton = 186;
-constexpr int BackColorLabel = 187;
-constexpr int BackColorPanel = 188;
-constexpr int FontColorLabel = 189;
-constexpr int FontColorPanel = 190;
-constexpr int GroupBox2 = 191;
-constexpr int SelectedBackColorLabel = 192;
-constexpr int SelectedBackColorPanel = 193;
-constexpr int SelectedFontColorLabel = 194;
-constexpr int SelectedFontColorPanel = 195;
-constexpr int Image1 = 196;
 constexpr int FontButton = 197;
-constexpr int ResetButton = 198;
 
-constexpr int MouseFormEnabledCheck = 200;
-constexpr int GroupBox3 = 201;
-constexpr int Label10 = 202;
-constexpr int MouseFormWidthEdit = 203;
-constexpr int MouseFormWidthUpDown = 204;
-constexpr int Label11 = 205;
-constexpr int MouseFormHeightEdit = 206;
-constexpr int MouseFormHeightUpDown = 207;
-constexpr int GroupBox4 = 208;
-constexpr int Label18 = 209;
-constexpr int Label12 = 210;
-constexpr int MouseFormOffsetXEdit = 211;
-constexpr int MouseFormOffsetXUpDown = 212;
-constexpr int Label13 = 213;
-constexpr int MouseFormOffsetYEdit = 214;
-constexpr int MouseFormOffsetYUpDown = 215;
-constexpr int Label14 = 216;
-constexpr int Edit3 = 217;
-constexpr int MouseFormAppearIntervalUpDown = 218;
-constexpr int Label15 = 219;
-constexpr int Label16 = 220;
-constexpr int MouseFormColorPanel = 221;
-constexpr int WavingMouseCheck = 222;
+constexpr int MouseFormEnabledCheck = 250;
+constexpr int GroupBox3 = 251;
+constexpr int Label10 = 252;
+constexpr int MouseFormWidthEdit = 253;
+constexpr int MouseFormWidthUpDown = 254;
+constexpr int Label11 = 255;
+constexpr int MouseFormHeightEdit = 256;
+constexpr int MouseFormHeightUpDown = 257;
+constexpr int GroupBox4 = 258;
+constexpr int Label18 = 259;
+constexpr int Label12 = 260;
+constexpr int MouseFormOffsetXEdit = 261;
+constexpr int MouseFormOffsetXUpDown = 262;
+constexpr int Label13 = 263;
+constexpr int MouseFormOffsetYEdit = 264;
+constexpr int MouseFormOffsetYUpDown = 265;
+constexpr int Label14 = 266;
+constexpr int Edit3 = 267;
+constexpr int MouseFormAppearIntervalUpDown = 268;
+constexpr int Label15 = 269;
+constexpr int Label16 = 270;
+constexpr int MouseFormColorPanel = 271;
+constexpr int WavingMouseCheck = 272;
 
-constexpr int UchidenoKodutiCheck = 230;
-constexpr int GroupBox5 = 231;
-constexpr int LargeWaveRadio = 232;
-constexpr int MiddleWaveRadio = 233;
-constexpr int SmallWaveRadio = 234;
-constexpr int GroupBox7 = 235;
-constexpr int LeftFirstRadio = 236;
-constexpr int RightFirstRadio = 237;
-constexpr int GroupBox6 = 238;
-constexpr int FastWaveRadio = 239;
-constexpr int SlowWaveRadio = 240;
-constexpr int Memo1 = 241;
+constexpr int UchidenoKodutiCheck = 280;
+constexpr int GroupBox5 = 281;
+constexpr int LargeWaveRadio = 282;
+constexpr int MiddleWaveRadio = 283;
+constexpr int SmallWaveRadio = 284;
+constexpr int GroupBox7 = 285;
+constexpr int LeftFirstRadio = 286;
+constexpr int RightFirstRadio = 287;
+constexpr int GroupBox6 = 288;
+constexpr int FastWaveRadio = 289;
+constexpr int SlowWaveRadio = 290;
+constexpr int Memo1 = 291;
 }  // namespace EnvSetForm
+
+// The colour page "色" of the colour dialogs: the same ids in each form that
+// holds it (launcher and group properties, the settings' "色とフォント").
+namespace ColorPage {
+constexpr int Label9 = 200;
+constexpr int CommonColorCheck = 201;
+constexpr int Image1 = 202;
+constexpr int BackColorLabel = 203;
+constexpr int BackColorPanel = 204;
+constexpr int FontColorLabel = 205;
+constexpr int FontColorPanel = 206;
+constexpr int GroupBox2 = 207;
+constexpr int SelectedBackColorLabel = 208;
+constexpr int SelectedBackColorPanel = 209;
+constexpr int SelectedFontColorLabel = 210;
+constexpr int SelectedFontColorPanel = 211;
+constexpr int ResetButton = 212;
+constexpr int Label17 = 213;
+constexpr int ColorExampleCombo = 214;
+constexpr int AddColorExampleButton = 215;
+constexpr int ColorExampleDeleteButton = 216;
+}  // namespace ColorPage
+
+// "ランチャのプロパティ" (TLauncherPropertyForm); its page "色" is ColorPage.
+namespace LauncherPropertyForm {
+constexpr int PageControl1 = 100;
+constexpr int TabSheet1 = 101;
+constexpr int TabSheet2 = 102;
+constexpr int Label1 = 103;
+constexpr int NameEdit = 104;
+constexpr int FileLabel = 105;
+constexpr int FilenameEdit = 106;
+constexpr int RefButton = 107;
+constexpr int OptionLabel = 108;
+constexpr int OptionEdit = 109;
+constexpr int ExecFolderLabel = 110;
+constexpr int ExecFolderEdit = 111;
+constexpr int ExecFolderRefButton = 112;
+constexpr int FixPositionCheck = 113;
+constexpr int UseGeneralExplorerOptionCheck = 114;
+constexpr int GroupBox1 = 115;
+constexpr int DispTreeExplorerCheck = 116;
+constexpr int DispRootExplorerCheck = 117;
+constexpr int Button1 = 118;
+constexpr int Button2 = 119;
+constexpr int Button3 = 120;
+}  // namespace LauncherPropertyForm
+
+// "グループのプロパティ" (TGroupPropertyForm); its page "色" is ColorPage.
+namespace GroupPropertyForm {
+constexpr int PageControl1 = 100;
+constexpr int TabSheet1 = 101;
+constexpr int TabSheet2 = 102;
+constexpr int Label1 = 103;
+constexpr int NameEdit = 104;
+constexpr int Button1 = 105;
+constexpr int Button2 = 106;
+constexpr int Button3 = 107;
+}  // namespace GroupPropertyForm
+
+// The setup's dialog "カルボトのセットアップ" (TSetupMainForm), in tab order.
+namespace SetupMainForm {
+constexpr int SubjectLabel = 100;
+constexpr int InstallNoteLabel = 101;
+constexpr int Label2 = 102;
+constexpr int InstallFolderEdit = 103;
+constexpr int RefButton = 104;
+constexpr int AutoExecuteCheck = 105;
+constexpr int ShortCutCheck = 106;
+constexpr int StartMenuCheck = 107;
+constexpr int SendToCheck = 108;
+constexpr int OKButton = 109;
+constexpr int CancelButton = 110;
+}  // namespace SetupMainForm
 
 }  // namespace kalvort::ids

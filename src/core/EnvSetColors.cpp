@@ -88,160 +88,81 @@ void TEnvSetColorState::LoadFrom(const TRoot& root) {
     switches_ = {root.UseGroupColors(), root.UseLauncherColors(), root.UseFolderLauncherColors(),
                  root.UseURLLauncherColors()};
     current_ = 0;
-    boxChecked_ = false;
-    deleteEnabled_ = false;
-    exampleIndex_ = -1;
+    page_.Inherited = colors_[0];
+    page_.Own = colors_[0];
+    page_.PreviewFont = fonts_[0];
+    page_.SetCommonColorChecked(false);
 }
 
 void TEnvSetColorState::WriteBack(IEnvSetColorTarget& target) const {
-    for (int set = 0; set < kSetCount; ++set) target.SetBackColor(set, Colors(set).BackColor);
-    for (int set = 0; set < kSetCount; ++set) target.SetFontColor(set, Colors(set).FontColor);
-    for (int set = 0; set < kSetCount; ++set) target.SetSelectedBackColor(set, Colors(set).SelectedBackColor);
-    for (int set = 0; set < kSetCount; ++set) target.SetSelectedFontColor(set, Colors(set).SelectedFontColor);
+    std::array<TColorSet, kSetCount> colors;
+    for (int set = 0; set < kSetCount; ++set) colors[static_cast<size_t>(set)] = Colors(set);
+    for (int set = 0; set < kSetCount; ++set) target.SetBackColor(set, colors[static_cast<size_t>(set)].BackColor);
+    for (int set = 0; set < kSetCount; ++set) target.SetFontColor(set, colors[static_cast<size_t>(set)].FontColor);
+    for (int set = 0; set < kSetCount; ++set)
+        target.SetSelectedBackColor(set, colors[static_cast<size_t>(set)].SelectedBackColor);
+    for (int set = 0; set < kSetCount; ++set)
+        target.SetSelectedFontColor(set, colors[static_cast<size_t>(set)].SelectedFontColor);
     for (int set = 0; set < kSetCount; ++set) target.SetFont(set, Font(set));
     for (int kind = 1; kind < kSetCount; ++kind) target.SetUseColors(kind, Switch(kind));
 }
 
-// ------------------------------------------------------------ examples
-
 void TEnvSetColorState::LoadExamples(const std::string& fileName, IFileStore& store, const ITextCodec& codec) {
-    examples_ = std::make_unique<TColorExampleList>();
-    examplesFile_ = fileName;
-    loadError_.clear();
-    try {
-        examples_->LoadFromFile(fileName, store, codec);
-        if (examples_->LoadIncomplete()) loadError_ = "\"" + fileName + "\" の色の例を最後まで読めませんでした";
-    } catch (const std::exception& e) {
-        loadError_ = e.what();
-    }
-    examplesWritable_ = loadError_.empty();
-    // A list cut short would offer only some examples, and deletions from
-    // it could not be stored: none is offered.
-    if (!examplesWritable_) examples_ = std::make_unique<TColorExampleList>();
+    page_.Presets.Load(fileName, store, codec);
 }
 
 void TEnvSetColorState::SaveExamples(IFileStore& store, const ITextCodec& codec) const {
-    if (!examplesWritable_) return;
-    examples_->SaveToFile(examplesFile_, store, codec);
+    page_.Presets.Save(store, codec);
 }
 
-std::vector<std::string> TEnvSetColorState::ExampleNames() const {
-    std::vector<std::string> names;
-    for (int i = 0; i < examples_->GetCount(); ++i) names.push_back(examples_->GetItem(i).Name());
-    return names;
-}
-
-std::string TEnvSetColorState::ExistsQuestion(const std::string& name) {
-    return name + " が存在します。上書きしますか";
-}
-
-// ---------------------------------------------------------- transitions
-
-const TColorSet& TEnvSetColorState::Panels() const {
-    return boxChecked_ ? Colors(0) : Colors(current_);
+TColorSet TEnvSetColorState::Colors(int set) const {
+    if (set == current_ && !page_.CommonColorChecked()) return page_.Panels();
+    return colors_.at(static_cast<size_t>(set));
 }
 
 const TFont& TEnvSetColorState::PreviewFont() const {
     return current_ == 0 || Switch(current_) ? Font(current_) : Font(0);
 }
 
+void TEnvSetColorState::KeepPanels() {
+    if (!page_.CommonColorChecked()) colors_.at(static_cast<size_t>(current_)) = page_.Panels();
+}
+
+void TEnvSetColorState::ShowCurrent() {
+    page_.Inherited = colors_[0];
+    page_.Own = colors_.at(static_cast<size_t>(current_));
+    page_.PreviewFont = PreviewFont();
+}
+
 void TEnvSetColorState::ChooseSet(int set) {
     if (set < 0 || set >= kSetCount) return;
+    KeepPanels();
     // The new set is current before the box's rule runs for it.
     current_ = set;
+    ShowCurrent();
     const bool checked = set > 0 && !Switch(set);
-    if (checked != boxChecked_) SetCommonColorChecked(checked);
+    if (checked != page_.CommonColorChecked())
+        page_.SetCommonColorChecked(checked);
+    else
+        page_.RefillPanels();
 }
 
 void TEnvSetColorState::SetCommonColorChecked(bool checked) {
-    boxChecked_ = checked;
+    KeepPanels();
     if (current_ > 0) switches_.at(static_cast<size_t>(current_ - 1)) = !checked;
-    // Checked, the delete button is off with the other controls; unchecked,
-    // it stays as it was: only choosing an example turns it on.
-    if (checked) deleteEnabled_ = false;
-    exampleIndex_ = -1;
-    ++exampleBoxClears_;
-}
-
-void TEnvSetColorState::SetColor(TRole role, TColor color) {
-    if (boxChecked_) return;
-    TColorSet& own = Own();
-    switch (role) {
-        case TRole::Back:
-            own.BackColor = color;
-            break;
-        case TRole::Font:
-            own.FontColor = color;
-            break;
-        case TRole::SelectedBack:
-            own.SelectedBackColor = color;
-            break;
-        case TRole::SelectedFont:
-            own.SelectedFontColor = color;
-            break;
-    }
+    ShowCurrent();
+    page_.SetCommonColorChecked(checked);
 }
 
 void TEnvSetColorState::SetFont(const TFont& font) {
     fonts_.at(static_cast<size_t>(current_)).Assign(font);
+    page_.PreviewFont = PreviewFont();
 }
 
 void TEnvSetColorState::Reset(const TFont& dialogFont) {
-    if (boxChecked_) return;
-    Own() = TColorSet{clBtnFace, clHighlight, clBtnText, clHighlightText};
-    fonts_.at(static_cast<size_t>(current_)).Assign(dialogFont);
-}
-
-void TEnvSetColorState::ExampleChanged(int index) {
-    // The box is disabled while the set follows the common one.
-    if (boxChecked_) return;
-    if (index < 0 || index >= examples_->GetCount()) {
-        deleteEnabled_ = false;
-        exampleIndex_ = -1;
-        return;
-    }
-    deleteEnabled_ = true;
-    exampleIndex_ = index;
-    // Colours only: the set's font and switch stay.
-    const TColorExample& example = examples_->GetItem(index);
-    Own() = {example.BackColor(), example.SelectedBackColor(), example.FontColor(), example.SelectedFontColor()};
-}
-
-TEnvSetColorState::TAddOutcome TEnvSetColorState::AddExample(const std::string& name, IEnvSetColorAsk& ask) {
-    if (name.empty()) {
-        ask.Warn(kNameMissing);
-        return TAddOutcome::NoName;
-    }
-    TColorExample* example = nullptr;
-    TAddOutcome outcome = TAddOutcome::Added;
-    if (const int found = examples_->IndexOfName(name); found >= 0) {
-        if (!ask.Confirm(ExistsQuestion(name))) return TAddOutcome::Kept;
-        example = &examples_->GetItem(found);
-        outcome = TAddOutcome::Replaced;
-    } else {
-        example = &examples_->GetItem(examples_->Add(std::make_unique<TColorExample>()));
-    }
-    const TColorSet& panels = Panels();
-    example->SetName(name);
-    example->SetBackColor(panels.BackColor);
-    example->SetFontColor(panels.FontColor);
-    example->SetSelectedBackColor(panels.SelectedBackColor);
-    example->SetSelectedFontColor(panels.SelectedFontColor);
-    return outcome;
-}
-
-bool TEnvSetColorState::DeleteExample(int index) {
-    if (index < 0 || index >= examples_->GetCount()) return false;
-    examples_->Delete(index);
-    exampleIndex_ = -1;
-    return true;
-}
-
-std::array<TEnvSetColorState::TPreviewRow, 2> TEnvSetColorState::PreviewRows(int fontHeight,
-                                                                            int normalTextWidth) {
-    const int width = MenuRowWidth(normalTextWidth);
-    return {{{10, 10, width, "通常の状態", false},
-             {10, 10 + MenuRowHeight(fontHeight), width, "選択状態", true}}};
+    if (!page_.ColorControlsEnabled()) return;
+    page_.Reset();
+    SetFont(dialogFont);
 }
 
 }  // namespace kalvort

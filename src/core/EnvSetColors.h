@@ -1,17 +1,21 @@
 #pragma once
 // The settings dialog's page "色とフォント" apart from its window: a working
-// copy of the launcher menu's five colour sets with their fonts and the
-// four kinds' switches, which set the page shows and what its controls then
-// allow, the colour examples of "Color.dat", the preview's two rows, and the
-// copy's way back into the root on OK. The window shows this state and
-// hands the user's clicks to it.
+// copy of the launcher menu's five colour sets with their fonts and the four
+// kinds' switches over the colour page that the property dialogs share
+// (core/ColorPage.h), which shows one set at a time. The page's state holds
+// the panels, the box "共通の設定を使う(&C)", the examples of "Color.dat"
+// and the preview's font; this keeps the sets around it: which set is
+// shown, its font, its switch, and the copy's way back into the root on OK.
+//
+// The panels are the working copy of the set shown while it uses its own
+// colours: what the user picks there is the set's at once, also when the box
+// is ticked afterwards or another set is chosen.
 
 #include <array>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "core/ColorExample.h"
+#include "core/ColorPage.h"
 #include "core/Graphics.h"
 #include "core/MenuModel.h"
 
@@ -50,21 +54,17 @@ private:
     TRoot& root_;
 };
 
-// What the page asks of the user: a warning with OK, a question with Yes and No.
-class IEnvSetColorAsk {
-public:
-    virtual ~IEnvSetColorAsk() = default;
-    virtual void Warn(const std::string& text) = 0;
-    virtual bool Confirm(const std::string& question) = 0;
-};
-
 class TEnvSetColorState {
 public:
     static constexpr int kSetCount = 5;
     // The rows of the set list, by set index.
     static const std::array<const char*, kSetCount> kSetNames;
 
-    enum class TRole { Back, Font, SelectedBack, SelectedFont };
+    // The shared page's state for the set shown: its panels, box and
+    // examples. Its own rules (a colour picked, an example applied, saved
+    // or deleted) are used on it directly.
+    TColorPageState& Page() { return page_; }
+    const TColorPageState& Page() const { return page_; }
 
     // The working copy of the root's twenty colours, five fonts and four
     // switches; the common set shown, no example chosen.
@@ -73,92 +73,43 @@ public:
     // colour, every selected text colour, the fonts, the switches.
     void WriteBack(IEnvSetColorTarget& target) const;
 
-    // The examples of File. A file that could not be read to its end (a
-    // colour that is no number, a record cut short) leaves no examples and
-    // is never written over, since the examples that were not read would
-    // be lost; LoadError tells why, for the user, once.
+    // The examples of File; a damaged file leaves none and is never written
+    // over (the shared presets' rule). At closing, SaveExamples.
     void LoadExamples(const std::string& fileName, IFileStore& store, const ITextCodec& codec);
-    const std::string& LoadError() const { return loadError_; }
-    // At closing: the whole list as the file's new content, unless the file
-    // was damaged. EInOutError when the write fails; the old file stays.
     void SaveExamples(IFileStore& store, const ITextCodec& codec) const;
-    std::vector<std::string> ExampleNames() const;
 
-    // The set shown and its state.
     int Current() const { return current_; }
-    const TColorSet& Colors(int set) const { return colors_.at(static_cast<size_t>(set)); }
+    // A set's colours in the working copy (the panels for the set shown
+    // while it uses its own).
+    TColorSet Colors(int set) const;
     const TFont& Font(int set) const { return fonts_.at(static_cast<size_t>(set)); }
     // Kinds 1 to 4: true when the kind uses its own set.
     bool Switch(int kind) const { return kind > 0 && switches_.at(static_cast<size_t>(kind - 1)); }
-
-    // "共通の設定を使う(&C)": shown for a kind set, ticked while it follows the common set.
+    // "共通の設定を使う(&C)" is shown for the kinds only.
     bool CommonBoxShown() const { return current_ > 0; }
-    bool CommonBoxChecked() const { return boxChecked_; }
-    // The four colour labels and panels, the font and reset buttons, the
-    // example caption, box and save button.
-    bool ColorControlsEnabled() const { return !boxChecked_; }
-    // "例を削除(&Q)".
-    bool DeleteEnabled() const { return !boxChecked_ && deleteEnabled_; }
-    // The example chosen in the box, or -1.
-    int ExampleIndex() const { return exampleIndex_; }
-    // Counts the times the box's rule emptied the example box, choice and
-    // text: the window empties it whenever this has grown.
-    int ExampleBoxClears() const { return exampleBoxClears_; }
-    // The panels' colours: the common set's while the set shown follows it,
-    // else the set's own.
-    const TColorSet& Panels() const;
-    const TFont& PreviewFont() const;
 
-    // A row of the set list chosen (-1, no row, changes nothing).
+    // A row of the set list chosen (-1, no row, changes nothing). The box
+    // takes the new set's state; its rule runs only when that state changes.
     void ChooseSet(int set);
-    // The box's rule, for the user's click and for every change of its state.
+    // The box clicked: the kind's switch, then the box's rule.
     void SetCommonColorChecked(bool checked);
-    // A colour chooser confirmed for a role, a font chooser confirmed.
-    void SetColor(TRole role, TColor color);
+    // A font chooser confirmed.
     void SetFont(const TFont& font);
     // "リセット(&R)": the system's colours and the dialog's font; the switch stays.
     void Reset(const TFont& dialogFont);
-    // The example box changed by a choice (Index) or by typing (-1). A
-    // choice applies the example's colours, also when it was chosen before.
-    void ExampleChanged(int index);
-
-    enum class TAddOutcome { NoName, Added, Replaced, Kept };
-    // "例を保存(&R)" under Name, the box's text. The box's choice stays.
-    TAddOutcome AddExample(const std::string& name, IEnvSetColorAsk& ask);
-    // "例を削除(&Q)" for the example chosen (Index, -1 for none): deleted
-    // without a question; answers whether one was.
-    bool DeleteExample(int index);
-
-    struct TPreviewRow {
-        int Left;
-        int Top;
-        int Width;
-        const char* Caption;
-        bool Selected;
-    };
-    // The preview's rows for a font of that pixel height whose width of
-    // "通常の状態" is NormalTextWidth.
-    static std::array<TPreviewRow, 2> PreviewRows(int fontHeight, int normalTextWidth);
-
-    static constexpr const char* kNameMissing = "色の例につける名前を入力してください";
-    static std::string ExistsQuestion(const std::string& name);
 
 private:
-    TColorSet& Own() { return colors_.at(static_cast<size_t>(current_)); }
+    // What the panels hold goes into the set shown, while it uses its own.
+    void KeepPanels();
+    // The page shows the set now current, with the box as it stands.
+    void ShowCurrent();
+    const TFont& PreviewFont() const;
 
+    TColorPageState page_;
     std::array<TColorSet, kSetCount> colors_{};
     std::array<TFont, kSetCount> fonts_{};
     std::array<bool, kSetCount - 1> switches_{};
     int current_ = 0;
-    bool boxChecked_ = false;
-    bool deleteEnabled_ = false;
-    int exampleIndex_ = -1;
-    int exampleBoxClears_ = 0;
-
-    std::unique_ptr<TColorExampleList> examples_ = std::make_unique<TColorExampleList>();
-    std::string examplesFile_;
-    std::string loadError_;
-    bool examplesWritable_ = false;
 };
 
 }  // namespace kalvort

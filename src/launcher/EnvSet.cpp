@@ -1,6 +1,8 @@
 #include "launcher/EnvSet.h"
 
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "common/ControlIds.h"
 #include "core/ExecObj.h"
@@ -24,13 +26,10 @@ constexpr const char* kExpandHotKeyMessage =
     "カルボトのホットキーとして指定すると、フォーカスのあるアプリケーションに、そのキーが渡らなくなるので、"
     "思わぬ現象が起こることがあります。その場合は、そのキーの指定をやめてください";
 
-constexpr TControlDesc ColourPanel(int panelId, const char* name, TBounds bounds) {
-    return desc::Panel(panelId, name, bounds).BackColor(clBtnFace).BevelOuter(TBevelCut::bvLowered).On(id::TabSheet4);
-}
-
 // The rows' order is the focus order: the pages in their tab order, then
-// each page's controls, then the buttons below the pages.
-constexpr TControlDesc kControls[] = {
+// each page's controls, then the buttons below the pages. The colour page
+// comes between them from its own rows.
+constexpr TControlDesc kControlsBeforeColours[] = {
     desc::PageControl(id::PageControl1, "PageControl1", {0, 0, 412, 281}),
     desc::TabSheet(id::TabSheet1, "TabSheet1", "一般設定", id::PageControl1),
     desc::TabSheet(id::TabSheet7, "TabSheet7", "自動追加しないファイル", id::PageControl1),
@@ -118,38 +117,10 @@ constexpr TControlDesc kControls[] = {
     desc::Edit(id::YPosEdit, "YPosEdit", "", {326, 138, 64, 20}).On(id::HotKeyPanel),
     desc::UpDown(id::YUpDown, "YUpDown", id::YPosEdit, {0, 0, 16, 20}).Range(0, 0).On(id::HotKeyPanel),
 
-    // "色とフォント"
-    desc::Label(id::Label9, "Label9", "ランチャメニューの色とフォントの設定をします。", {8, 6, 390, 14})
-        .TextColor(clGreen)
-        .On(id::TabSheet4),
-    desc::ListBox(id::ColorSetListBox, "ColorSetListBox", "共通\nグループ\nランチャ\nフォルダランチャ\nURLランチャ",
-                  {8, 24, 144, 72})
-        .On(id::TabSheet4),
-    desc::CheckBox(id::CommonColorCheck, "CommonColorCheck", "共通の設定を使う(&C)", {8, 100, 144, 17})
-        .Hide()
-        .On(id::TabSheet4),
-    desc::Label(id::Label17, "Label17", "色の例(&E)", {8, 124, 80, 14}).On(id::TabSheet4),
-    desc::ComboBox(id::ColorExampleCombo, "ColorExampleCombo", "", {8, 140, 144, 20}).On(id::TabSheet4),
-    desc::Button(id::AddColorExampleButton, "AddColorExampleButton", "例を保存(&R)", {8, 168, 70, 24})
-        .On(id::TabSheet4),
-    desc::Button(id::ColorExampleDeleteButton, "ColorExampleDeleteButton", "例を削除(&Q)", {82, 168, 70, 24})
-        .Disable()
-        .On(id::TabSheet4),
-    desc::Label(id::BackColorLabel, "BackColorLabel", "背景色(&B)", {166, 28, 54, 14}).On(id::TabSheet4),
-    ColourPanel(id::BackColorPanel, "BackColorPanel", {222, 24, 40, 22}),
-    desc::Label(id::FontColorLabel, "FontColorLabel", "文字色(&D)", {280, 28, 54, 14}).On(id::TabSheet4),
-    ColourPanel(id::FontColorPanel, "FontColorPanel", {336, 24, 40, 22}),
-    desc::GroupBox(id::GroupBox2, "GroupBox2", "選択状態", {160, 52, 238, 46}).On(id::TabSheet4),
-    desc::Label(id::SelectedBackColorLabel, "SelectedBackColorLabel", "背景色(&S)", {166, 74, 56, 14})
-        .On(id::TabSheet4),
-    ColourPanel(id::SelectedBackColorPanel, "SelectedBackColorPanel", {222, 70, 40, 22}),
-    desc::Label(id::SelectedFontColorLabel, "SelectedFontColorLabel", "文字色(&T)", {280, 74, 54, 14})
-        .On(id::TabSheet4),
-    ColourPanel(id::SelectedFontColorPanel, "SelectedFontColorPanel", {336, 70, 40, 22}),
-    desc::PaintBox(id::Image1, "Image1", {166, 108, 177, 105}).On(id::TabSheet4),
-    desc::Button(id::FontButton, "FontButton", "フォント(&F)", {8, 200, 70, 24}).On(id::TabSheet4),
-    desc::Button(id::ResetButton, "ResetButton", "リセット(&R)", {82, 200, 70, 24}).On(id::TabSheet4),
+};
 
+// The pages after "色とフォント", and the buttons below the pages.
+constexpr TControlDesc kControlsAfterColours[] = {
     // "追っかけマウス"
     desc::CheckBox(id::MouseFormEnabledCheck, "MouseFormEnabledCheck", "追っかけマウスを使う(&M)", {8, 8, 250, 17})
         .On(id::TabSheet5),
@@ -220,6 +191,16 @@ constexpr TControlDesc kControls[] = {
     desc::Button(id::Button3, "Button3", "ヘルプ", {332, 286, 75, 25}),
 };
 
+const std::vector<TControlDesc>& EnvSetControls() {
+    static const std::vector<TControlDesc> rows = [] {
+        std::vector<TControlDesc> all(std::begin(kControlsBeforeColours), std::end(kControlsBeforeColours));
+        for (const TControlDesc& row : TEnvSetColorPage::Rows(id::TabSheet4)) all.push_back(row);
+        all.insert(all.end(), std::begin(kControlsAfterColours), std::end(kControlsAfterColours));
+        return all;
+    }();
+    return rows;
+}
+
 TFormParams EnvSetParams() {
     TFormParams params;
     params.ClassName = "TEnvSetForm";
@@ -229,7 +210,7 @@ TFormParams EnvSetParams() {
     params.ClientSize = true;
     params.BorderStyle = TBorderStyle::bsDialog;
     params.Position = TPosition::poScreenCenter;
-    params.Controls = kControls;
+    params.Controls = EnvSetControls();
     return params;
 }
 
@@ -366,7 +347,7 @@ TEnvSetForm::TEnvSetForm(TKalvortMain& main)
       SlowWaveRadio(Control<TRadioButton>(id::SlowWaveRadio)),
       Memo1(Control<TMemo>(id::Memo1)),
       main_(main),
-      colorPage_(std::make_unique<TEnvSetColorPage>(*this, ColorDialog1, FontDialog1)) {
+      colorPage_(std::make_unique<TEnvSetColorPage>(*this, FontDialog1)) {
     FontDialog1.Effects = false;
     FontDialog1.Font = Font();
 

@@ -1,117 +1,96 @@
 #include "launcher/EnvSetColorPage.h"
 
-#include <initializer_list>
+#include <algorithm>
 
 #include "common/ControlIds.h"
 #include "core/ExecObj.h"
-#include "launcher/LauncherMenu.h"
 #include "launcher/Main.h"
 #include "ui/Application.h"
 #include "ui/FileStore.h"
-#include "ui/Fonts.h"
-#include "ui/Handles.h"
 #include "ui/TextCodec.h"
-#include "ui/WinText.h"
 
 namespace kalvort {
 
 namespace {
 
 namespace id = ids::EnvSetForm;
-using TRole = TEnvSetColorState::TRole;
+namespace cp = ids::ColorPage;
 
-class TBoxes : public IEnvSetColorAsk {
-public:
-    void Warn(const std::string& text) override { MessageDlg(text, TMsgDlgType::mtWarning, mbOK); }
-    bool Confirm(const std::string& question) override {
-        return MessageDlg(question, TMsgDlgType::mtConfirmation, mbYesNo) == mrYes;
-    }
+// Where this page puts each control, in its tab order; 0 for a shared row
+// stands for the page's own two.
+struct TPlace {
+    int Id;
+    TBounds Bounds;
 };
-
-TColor ColorOfRole(const TColorSet& colors, TRole role) {
-    switch (role) {
-        case TRole::Back:
-            return colors.BackColor;
-        case TRole::Font:
-            return colors.FontColor;
-        case TRole::SelectedBack:
-            return colors.SelectedBackColor;
-        case TRole::SelectedFont:
-            break;
-    }
-    return colors.SelectedFontColor;
-}
-
-// The main window's row painter; the same painting without one (a dialog
-// made before it, as in the tests).
-void DrawSample(HDC canvas, const TEnvSetColorState::TPreviewRow& row, const TColorSet& colors,
-                const TFont& font) {
-    if (KalvortMain) {
-        KalvortMain->DrawMenuItemSample(canvas, row.Left, row.Top, row.Width, colors.BackColor, colors.FontColor,
-                                        colors.SelectedBackColor, colors.SelectedFontColor, font, row.Caption,
-                                        row.Selected);
-        return;
-    }
-    PaintMenuItemSample(canvas, row.Left, row.Top, row.Width, colors.BackColor, colors.FontColor,
-                        colors.SelectedBackColor, colors.SelectedFontColor, font, row.Caption, row.Selected,
-                        TRoot::MenuImages());
-}
+constexpr TPlace kPlaces[] = {
+    {cp::Label9, {8, 6, 390, 14}},
+    {id::ColorSetListBox, {8, 24, 144, 72}},
+    {cp::CommonColorCheck, {8, 100, 144, 17}},
+    {cp::Label17, {8, 124, 80, 14}},
+    {cp::ColorExampleCombo, {8, 140, 144, 20}},
+    {cp::AddColorExampleButton, {8, 168, 70, 24}},
+    {cp::ColorExampleDeleteButton, {82, 168, 70, 24}},
+    {cp::BackColorLabel, {166, 28, 54, 14}},
+    {cp::BackColorPanel, {222, 24, 40, 22}},
+    {cp::FontColorLabel, {280, 28, 54, 14}},
+    {cp::FontColorPanel, {336, 24, 40, 22}},
+    {cp::GroupBox2, {160, 52, 238, 46}},
+    {cp::SelectedBackColorLabel, {166, 74, 56, 14}},
+    {cp::SelectedBackColorPanel, {222, 70, 40, 22}},
+    {cp::SelectedFontColorLabel, {280, 74, 54, 14}},
+    {cp::SelectedFontColorPanel, {336, 70, 40, 22}},
+    {cp::Image1, {166, 108, 177, 105}},
+    {id::FontButton, {8, 200, 70, 24}},
+    {cp::ResetButton, {82, 200, 70, 24}},
+};
 
 }  // namespace
 
-TEnvSetColorPage::TEnvSetColorPage(TForm& form, TColorDialog& colorDialog, TFontDialog& fontDialog)
-    : Label9(form.Control<TLabel>(id::Label9)),
-      ColorSetListBox(form.Control<TListBox>(id::ColorSetListBox)),
-      CommonColorCheck(form.Control<TCheckBox>(id::CommonColorCheck)),
-      Label17(form.Control<TLabel>(id::Label17)),
-      ColorExampleCombo(form.Control<TComboBox>(id::ColorExampleCombo)),
-      AddColorExampleButton(form.Control<TButton>(id::AddColorExampleButton)),
-      ColorExampleDeleteButton(form.Control<TButton>(id::ColorExampleDeleteButton)),
-      BackColorLabel(form.Control<TLabel>(id::BackColorLabel)),
-      BackColorPanel(form.Control<TPanel>(id::BackColorPanel)),
-      FontColorLabel(form.Control<TLabel>(id::FontColorLabel)),
-      FontColorPanel(form.Control<TPanel>(id::FontColorPanel)),
-      GroupBox2(form.Control<TGroupBox>(id::GroupBox2)),
-      SelectedBackColorLabel(form.Control<TLabel>(id::SelectedBackColorLabel)),
-      SelectedBackColorPanel(form.Control<TPanel>(id::SelectedBackColorPanel)),
-      SelectedFontColorLabel(form.Control<TLabel>(id::SelectedFontColorLabel)),
-      SelectedFontColorPanel(form.Control<TPanel>(id::SelectedFontColorPanel)),
-      Image1(form.Control<TPaintBox>(id::Image1)),
-      FontButton(form.Control<TButton>(id::FontButton)),
-      ResetButton(form.Control<TButton>(id::ResetButton)),
-      form_(form),
-      colorDialog_(colorDialog),
-      fontDialog_(fontDialog) {
-    ColorSetListBox.OnClick = [this] { ColorSetListBoxClick(); };
-    CommonColorCheck.OnClick = [this] { CommonColorCheckClick(); };
-    const struct {
-        TLabel& label;
-        TPanel& panel;
-        TRole role;
-    } colours[] = {
-        {BackColorLabel, BackColorPanel, TRole::Back},
-        {FontColorLabel, FontColorPanel, TRole::Font},
-        {SelectedBackColorLabel, SelectedBackColorPanel, TRole::SelectedBack},
-        {SelectedFontColorLabel, SelectedFontColorPanel, TRole::SelectedFont},
-    };
-    for (const auto& c : colours) {
-        c.label.OnClick = [this, role = c.role] { ColorLabelClick(role); };
-        c.panel.OnClick = [this, role = c.role] { ColorLabelClick(role); };
+std::array<TControlDesc, 19> TEnvSetColorPage::Rows(int page) {
+    const std::array<TControlDesc, 17> shared = ColorPageRows(page);
+    std::array<TControlDesc, 19> rows{};
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const TPlace& place = kPlaces[i];
+        if (place.Id == id::ColorSetListBox) {
+            rows[i] = desc::ListBox(place.Id, "ColorSetListBox",
+                                    "共通\nグループ\nランチャ\nフォルダランチャ\nURLランチャ", place.Bounds)
+                          .On(page);
+            continue;
+        }
+        if (place.Id == id::FontButton) {
+            rows[i] = desc::Button(place.Id, "FontButton", "フォント(&F)", place.Bounds).On(page);
+            continue;
+        }
+        rows[i] = *std::find_if(shared.begin(), shared.end(), [&](const TControlDesc& d) { return d.Id == place.Id; });
+        rows[i].Bounds = place.Bounds;
     }
+    // This page edits fonts too, and the box shows for the kinds only.
+    rows[0].Caption = "ランチャメニューの色とフォントの設定をします。";
+    rows[2].Hidden = true;
+    return rows;
+}
+
+TEnvSetColorPage::TEnvSetColorPage(TForm& form, TFontDialog& fontDialog)
+    : ColorSetListBox(form.Control<TListBox>(id::ColorSetListBox)),
+      FontButton(form.Control<TButton>(id::FontButton)),
+      form_(form),
+      fontDialog_(fontDialog) {
+    pickers_.SetOwner(&form);
+    ColorSetListBox.OnClick = [this] { ColorSetListBoxClick(); };
     FontButton.OnClick = [this] { FontButtonClick(); };
-    ResetButton.OnClick = [this] { ResetButtonClick(); };
-    ColorExampleCombo.OnChange = [this] { ColorExampleComboChange(); };
-    AddColorExampleButton.OnClick = [this] { AddColorExampleButtonClick(); };
-    ColorExampleDeleteButton.OnClick = [this] { ColorExampleDeleteButtonClick(); };
 }
 
 void TEnvSetColorPage::Fill(const TRoot& root) {
     state_.LoadFrom(root);
     state_.LoadExamples(ColorExampleFileName(ProgramFolder()), FileStore(), AnsiCodec());
-    // Told here, once; the dialog opens with an empty example box.
-    if (!state_.LoadError().empty()) Application().ShowException(state_.LoadError());
-    for (const std::string& name : state_.ExampleNames()) ColorExampleCombo.Add(name);
+    // The shared page lists the examples it finds.
+    page_ = std::make_unique<TColorPage>(form_, state_.Page(), pickers_);
+    // The box and reset act on the five sets here.
+    page_->CommonColorCheck.OnClick = [this] { CommonColorCheckClick(); };
+    page_->ResetButton.OnClick = [this] { ResetButtonClick(); };
     Show();
+    // Told here, once; the dialog opens with an empty example box.
+    if (!state_.Page().Presets.LoadError().empty()) Application().ShowException(state_.Page().Presets.LoadError());
 }
 
 void TEnvSetColorPage::WriteBack(TRoot& root) const {
@@ -124,56 +103,22 @@ void TEnvSetColorPage::SaveColorExamples() {
 }
 
 void TEnvSetColorPage::Show() {
+    if (!page_) return;
     showing_ = true;
     struct Done {
         bool& flag;
         ~Done() { flag = false; }
     } done{showing_};
     if (ColorSetListBox.ItemIndex() != state_.Current()) ColorSetListBox.SetItemIndex(state_.Current());
-    CommonColorCheck.SetVisible(state_.CommonBoxShown());
-    CommonColorCheck.SetChecked(state_.CommonBoxChecked());
-    const bool enabled = state_.ColorControlsEnabled();
-    for (TControl* control : std::initializer_list<TControl*>{
-             &BackColorLabel, &BackColorPanel, &FontColorLabel, &FontColorPanel, &SelectedBackColorLabel,
-             &SelectedBackColorPanel, &SelectedFontColorLabel, &SelectedFontColorPanel, &FontButton, &ResetButton,
-             &Label17, &ColorExampleCombo, &AddColorExampleButton})
-        control->SetEnabled(enabled);
-    ColorExampleDeleteButton.SetEnabled(state_.DeleteEnabled());
-    const TColorSet& panels = state_.Panels();
-    BackColorPanel.SetColor(panels.BackColor);
-    FontColorPanel.SetColor(panels.FontColor);
-    SelectedBackColorPanel.SetColor(panels.SelectedBackColor);
-    SelectedFontColorPanel.SetColor(panels.SelectedFontColor);
-    if (state_.ExampleBoxClears() != exampleBoxClears_) {
-        exampleBoxClears_ = state_.ExampleBoxClears();
-        ColorExampleCombo.SetItemIndex(-1);
-        ColorExampleCombo.SetText("");
-    } else if (state_.ExampleIndex() >= 0 && ColorExampleCombo.ItemIndex() != state_.ExampleIndex()) {
-        // Without a choice the box is left alone: the user may be typing a name.
-        ColorExampleCombo.SetItemIndex(state_.ExampleIndex());
+    // The box's rule empties the example box, a typed name too.
+    if (state_.Page().CommonColorChecked() != shownChecked_) {
+        shownChecked_ = state_.Page().CommonColorChecked();
+        page_->ColorExampleCombo.SetItemIndex(-1);
+        page_->ColorExampleCombo.SetText("");
     }
-    DrawPreview();
-}
-
-void TEnvSetColorPage::DrawPreview() {
-    // On the canvas, which keeps the picture for every painting.
-    PaintPreview(Image1.Canvas());
-    Image1.Repaint();
-}
-
-void TEnvSetColorPage::PaintPreview(HDC canvas) {
-    RECT all{0, 0, Image1.Width(), Image1.Height()};
-    SetDCBrushColor(canvas, ColorToRGB(clBackground));
-    FillRect(canvas, &all, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
-    // The painter takes the row height from the font it finds selected.
-    const TFont& font = state_.PreviewFont();
-    UniqueFont handle = MakeFont(font);
-    SelectObjectScope select(canvas, handle.get());
-    const std::wstring normal = Widen("通常の状態");
-    SIZE size{};
-    GetTextExtentPoint32W(canvas, normal.c_str(), static_cast<int>(normal.size()), &size);
-    for (const auto& row : TEnvSetColorState::PreviewRows(FontPixelHeight(font), size.cx))
-        DrawSample(canvas, row, state_.Panels(), font);
+    page_->Show();
+    page_->CommonColorCheck.SetVisible(state_.CommonBoxShown());
+    FontButton.SetEnabled(state_.Page().ColorControlsEnabled());
 }
 
 void TEnvSetColorPage::ColorSetListBoxClick() {
@@ -183,53 +128,18 @@ void TEnvSetColorPage::ColorSetListBoxClick() {
 
 void TEnvSetColorPage::CommonColorCheckClick() {
     if (showing_) return;
-    state_.SetCommonColorChecked(CommonColorCheck.Checked());
-    Show();
-}
-
-void TEnvSetColorPage::ColorLabelClick(TRole role) {
-    if (!state_.ColorControlsEnabled()) return;
-    colorDialog_.Color = ColorOfRole(state_.Panels(), role);
-    if (!colorDialog_.Execute()) return;
-    state_.SetColor(role, colorDialog_.Color);
+    state_.SetCommonColorChecked(page_->CommonColorCheck.Checked());
     Show();
 }
 
 void TEnvSetColorPage::FontButtonClick() {
     fontDialog_.Font = state_.Font(state_.Current());
     if (fontDialog_.Execute()) state_.SetFont(fontDialog_.Font);
-    DrawPreview();
+    if (page_) page_->DrawPreview();
 }
 
 void TEnvSetColorPage::ResetButtonClick() {
     state_.Reset(form_.Font());
-    Show();
-}
-
-void TEnvSetColorPage::ColorExampleComboChange() {
-    if (showing_) return;
-    // Typing may leave the list's last choice standing (Wine does): a choice
-    // shows its entry's name, or is being made in the open list.
-    int index = ColorExampleCombo.ItemIndex();
-    const bool dropped = SendMessageW(ColorExampleCombo.Handle(), CB_GETDROPPEDSTATE, 0, 0) != FALSE;
-    if (index >= 0 && !dropped && ColorExampleCombo.Text() != ColorExampleCombo.Item(index)) index = -1;
-    state_.ExampleChanged(index);
-    Show();
-}
-
-void TEnvSetColorPage::AddColorExampleButtonClick() {
-    TBoxes boxes;
-    const std::string name = ColorExampleCombo.Text();
-    if (state_.AddExample(name, boxes) == TEnvSetColorState::TAddOutcome::Added) ColorExampleCombo.Add(name);
-    Show();
-}
-
-void TEnvSetColorPage::ColorExampleDeleteButtonClick() {
-    const int index = state_.ExampleIndex();
-    if (state_.DeleteExample(index)) {
-        ColorExampleCombo.Delete(index);
-        ColorExampleCombo.SetItemIndex(-1);
-    }
     Show();
 }
 

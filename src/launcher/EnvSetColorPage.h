@@ -1,46 +1,35 @@
 #pragma once
-// The settings dialog's page "色とフォント" over the controls of its form:
-// shows the working copy of the core's colour page and hands the user's
-// clicks to it (core/EnvSetColors.h).
+// The settings dialog's page "色とフォント": the colour page that the
+// property dialogs share (launcher/ColorPage.h), for the set chosen in a
+// list of five, with a font button of its own. The rules are the core's
+// (core/EnvSetColors.h over core/ColorPage.h).
+
+#include <array>
+#include <memory>
 
 #include "core/EnvSetColors.h"
-#include "ui/ComCtrls.h"
+#include "launcher/ColorPage.h"
 #include "ui/Dialogs.h"
-#include "ui/ExtCtrls.h"
 #include "ui/Forms.h"
 #include "ui/StdCtrls.h"
 
 namespace kalvort {
 
-class TKalvortMain;
-
 class TEnvSetColorPage {
 public:
-    // Over the page's controls of Form; the choosers are the form's.
-    TEnvSetColorPage(TForm& form, TColorDialog& colorDialog, TFontDialog& fontDialog);
+    // The page's rows on Page, in their tab order: the shared page's
+    // seventeen around the set list and the font button.
+    static std::array<TControlDesc, 19> Rows(int page);
+
+    // Over the page's controls of Form; the font chooser is the form's.
+    TEnvSetColorPage(TForm& form, TFontDialog& fontDialog);
     TEnvSetColorPage(const TEnvSetColorPage&) = delete;
     TEnvSetColorPage& operator=(const TEnvSetColorPage&) = delete;
 
-    TLabel& Label9;
     TListBox& ColorSetListBox;
-    TCheckBox& CommonColorCheck;
-    TLabel& Label17;
-    TComboBox& ColorExampleCombo;
-    TButton& AddColorExampleButton;
-    TButton& ColorExampleDeleteButton;
-    TLabel& BackColorLabel;
-    TPanel& BackColorPanel;
-    TLabel& FontColorLabel;
-    TPanel& FontColorPanel;
-    TGroupBox& GroupBox2;
-    TLabel& SelectedBackColorLabel;
-    TPanel& SelectedBackColorPanel;
-    TLabel& SelectedFontColorLabel;
-    TPanel& SelectedFontColorPanel;
-    TPaintBox& Image1;
     TButton& FontButton;
-    TButton& ResetButton;
-
+    // The shared page's controls; there once the page is filled.
+    TColorPage& Page() const { return *page_; }
     TEnvSetColorState& State() { return state_; }
 
     // Filling: the working copy from the root, the examples of the
@@ -51,29 +40,23 @@ public:
     // Closing, after OK and Cancel alike: "Color.dat" written unless it was damaged.
     void SaveColorExamples();
 
-    void DrawPreview();
-
     void ColorSetListBoxClick();
     void CommonColorCheckClick();
-    void ColorLabelClick(TEnvSetColorState::TRole role);
     void FontButtonClick();
     void ResetButtonClick();
-    void ColorExampleComboChange();
-    void AddColorExampleButtonClick();
-    void ColorExampleDeleteButtonClick();
 
 private:
     // The state into the controls.
     void Show();
-    void PaintPreview(HDC canvas);
 
     TForm& form_;
-    TColorDialog& colorDialog_;
     TFontDialog& fontDialog_;
     TEnvSetColorState state_;
+    TDialogPickers pickers_;
+    std::unique_ptr<TColorPage> page_;
     // Set while Show writes the controls: their events are the program's.
     bool showing_ = false;
-    int exampleBoxClears_ = 0;
+    bool shownChecked_ = false;
 };
 
 }  // namespace kalvort

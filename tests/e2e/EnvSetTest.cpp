@@ -25,6 +25,7 @@ namespace kalvort::e2e {
 namespace {
 
 namespace id = ids::EnvSetForm;
+namespace cp = ids::ColorPage;
 
 struct IdSearch {
     int id;
@@ -305,7 +306,7 @@ TEST_F(EnvSet, AColourSetChangedAndAnExampleSavedReachTheMenuColorDatAndTheDataF
     ASSERT_TRUE(dialog);
     dialog->ShowPage(4);
     // The common set's background, through the colour chooser.
-    HWND panel = dialog->Find(id::BackColorPanel);
+    HWND panel = dialog->Find(cp::BackColorPanel);
     PostMessageW(panel, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
     PostMessageW(panel, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
     HWND chooser = kalvort->WaitForDialog();
@@ -316,9 +317,9 @@ TEST_F(EnvSet, AColourSetChangedAndAnExampleSavedReachTheMenuColorDatAndTheDataF
     PostMessageW(chooser, WM_COMMAND, IDOK, 0);
     ASSERT_TRUE(WaitFor([&] { return kalvort->Dialogs().empty(); }));
     // Saved as an example under a typed name.
-    HWND edit = dialog->ComboEdit(id::ColorExampleCombo);
+    HWND edit = dialog->ComboEdit(cp::ColorExampleCombo);
     for (wchar_t c : std::wstring(L"海の色")) SendMessageW(edit, WM_CHAR, c, 1);
-    dialog->Click(id::AddColorExampleButton);
+    dialog->Click(cp::AddColorExampleButton);
     Screenshot page(dialog->Handle());
     EXPECT_TRUE(page.SavePng(BinFolder() + L"envset-e2e-colour-page.png"));
     ASSERT_TRUE(dialog->Ok());

@@ -33,6 +33,7 @@ namespace kalvort {
 namespace {
 
 namespace id = ids::EnvSetForm;
+namespace cp = ids::ColorPage;
 
 // ------------------------------------------------------------ the driver
 
@@ -862,10 +863,10 @@ TEST_F(EnvSetDialogTest, OkRebuildsTheChasingWindowAndSwitchesTheTraysSettings) 
 
 // ------------------------------------------------------------ colour page
 
-constexpr int kColourControls[] = {id::BackColorLabel, id::BackColorPanel, id::FontColorLabel, id::FontColorPanel,
-                                   id::SelectedBackColorLabel, id::SelectedBackColorPanel, id::SelectedFontColorLabel,
-                                   id::SelectedFontColorPanel, id::FontButton, id::ResetButton, id::Label17,
-                                   id::ColorExampleCombo, id::AddColorExampleButton};
+constexpr int kColourControls[] = {cp::BackColorLabel, cp::BackColorPanel, cp::FontColorLabel, cp::FontColorPanel,
+                                   cp::SelectedBackColorLabel, cp::SelectedBackColorPanel, cp::SelectedFontColorLabel,
+                                   cp::SelectedFontColorPanel, id::FontButton, cp::ResetButton, cp::Label17,
+                                   cp::ColorExampleCombo, cp::AddColorExampleButton};
 
 bool AllEnabled(bool enabled) {
     for (int c : kColourControls)
@@ -874,7 +875,7 @@ bool AllEnabled(bool enabled) {
 }
 
 TColorSet PanelColours() {
-    const TEnvSetColorPage& page = EnvSetForm->ColorPage();
+    const TColorPage& page = EnvSetForm->ColorPage().Page();
     return {page.BackColorPanel.Color(), page.SelectedBackColorPanel.Color(), page.FontColorPanel.Color(),
             page.SelectedFontColorPanel.Color()};
 }
@@ -917,29 +918,29 @@ TEST_F(EnvSetDialogTest, AKindThatFollowsTheCommonSetShowsItsColoursDisabledUnti
             EXPECT_EQ(ListBoxItems(id::ColorSetListBox),
                       (std::vector<std::string>{"共通", "グループ", "ランチャ", "フォルダランチャ", "URLランチャ"}));
             EXPECT_EQ(SendMessageW(Find(id::ColorSetListBox), LB_GETCURSEL, 0, 0), 0);
-            EXPECT_FALSE(IsWindowVisible(Find(id::CommonColorCheck)));
+            EXPECT_FALSE(IsWindowVisible(Find(cp::CommonColorCheck)));
             EXPECT_TRUE(AllEnabled(true));
-            EXPECT_FALSE(Enabled(id::ColorExampleDeleteButton));
-            EXPECT_EQ(Text(Find(id::ColorExampleCombo)), "");
+            EXPECT_FALSE(Enabled(cp::ColorExampleDeleteButton));
+            EXPECT_EQ(Text(Find(cp::ColorExampleCombo)), "");
             EXPECT_EQ(PanelColours().BackColor, static_cast<TColor>(RGB(200, 0, 0)));
 
             ClickRow(Find(id::ColorSetListBox), 1);
-            EXPECT_TRUE(IsWindowVisible(Find(id::CommonColorCheck)));
-            EXPECT_TRUE(Checked(id::CommonColorCheck));
+            EXPECT_TRUE(IsWindowVisible(Find(cp::CommonColorCheck)));
+            EXPECT_TRUE(Checked(cp::CommonColorCheck));
             EXPECT_TRUE(AllEnabled(false));
-            EXPECT_FALSE(Enabled(id::ColorExampleDeleteButton));
+            EXPECT_FALSE(Enabled(cp::ColorExampleDeleteButton));
             EXPECT_EQ(PanelColours().BackColor, static_cast<TColor>(RGB(200, 0, 0))) << "the common colours";
 
-            Click(id::CommonColorCheck);
+            Click(cp::CommonColorCheck);
             EXPECT_TRUE(AllEnabled(true));
-            EXPECT_FALSE(Enabled(id::ColorExampleDeleteButton)) << "until an example is chosen";
+            EXPECT_FALSE(Enabled(cp::ColorExampleDeleteButton)) << "until an example is chosen";
             EXPECT_EQ(PanelColours().BackColor, static_cast<TColor>(RGB(0, 200, 0))) << "its own colours";
-            PostClick(Find(id::SelectedBackColorPanel));
+            PostClick(Find(cp::SelectedBackColorPanel));
         }),
         AnswerChooser(IDOK, TypeRGB(1, 2, 3)),
         ChooserClosed([] {
             EXPECT_EQ(PanelColours().SelectedBackColor, static_cast<TColor>(RGB(1, 2, 3)));
-            PostClick(Find(id::BackColorLabel));
+            PostClick(Find(cp::BackColorLabel));
         }),
         AnswerChooser(IDCANCEL, TypeRGB(9, 9, 9)),
         ChooserClosed([] {
@@ -969,11 +970,11 @@ TEST_F(EnvSetDialogTest, ResetGivesTheSetShownTheSystemColoursAndTheDialogsFontA
             Do([] {
                 ShowPage(4);
                 ClickRow(Find(id::ColorSetListBox), 2);
-                EXPECT_FALSE(Checked(id::CommonColorCheck)) << "launchers use their own set";
-                EXPECT_EQ(EnvSetForm->ColorPage().State().PreviewFont().Name, "Tahoma");
-                Click(id::ResetButton);
+                EXPECT_FALSE(Checked(cp::CommonColorCheck)) << "launchers use their own set";
+                EXPECT_EQ(EnvSetForm->ColorPage().State().Page().PreviewFont.Name, "Tahoma");
+                Click(cp::ResetButton);
                 EXPECT_EQ(PanelColours(), (TColorSet{clBtnFace, clHighlight, clBtnText, clHighlightText}));
-                EXPECT_EQ(EnvSetForm->ColorPage().State().PreviewFont(), EnvSetForm->Font());
+                EXPECT_EQ(EnvSetForm->ColorPage().State().Page().PreviewFont, EnvSetForm->Font());
                 PostClick(Find(id::FontButton));
             }),
             AnswerChooser(IDCANCEL),
@@ -995,30 +996,30 @@ TEST_F(EnvSetDialogTest, ExamplesAreAppliedSavedAfterAskingAndDeletedAndColorDat
     Play({
         Do([&] {
             ShowPage(4);
-            EXPECT_EQ(ComboItems(id::ColorExampleCombo), (std::vector<std::string>{"青", "赤"}));
-            ChooseEntry(id::ColorExampleCombo, 1);
+            EXPECT_EQ(ComboItems(cp::ColorExampleCombo), (std::vector<std::string>{"青", "赤"}));
+            ChooseEntry(cp::ColorExampleCombo, 1);
             EXPECT_EQ(PanelColours(), (TColorSet{200, 202, 201, 203}));
-            EXPECT_TRUE(Enabled(id::ColorExampleDeleteButton));
+            EXPECT_TRUE(Enabled(cp::ColorExampleDeleteButton));
 
-            HWND edit = ComboPart(Find(id::ColorExampleCombo), false);
+            HWND edit = ComboPart(Find(cp::ColorExampleCombo), false);
             TypeKeys(edit, "");
-            Click(id::AddColorExampleButton);
+            Click(cp::AddColorExampleButton);
             EXPECT_EQ(boxes, (std::vector<std::string>{"色の例につける名前を入力してください"}));
             TypeKeys(edit, "緑");
-            EXPECT_FALSE(Enabled(id::ColorExampleDeleteButton)) << "typing chooses nothing";
-            EXPECT_EQ(Text(Find(id::ColorExampleCombo)), "緑") << "and the text stays";
-            Click(id::AddColorExampleButton);
-            EXPECT_EQ(ComboItems(id::ColorExampleCombo), (std::vector<std::string>{"青", "赤", "緑"}));
+            EXPECT_FALSE(Enabled(cp::ColorExampleDeleteButton)) << "typing chooses nothing";
+            EXPECT_EQ(Text(Find(cp::ColorExampleCombo)), "緑") << "and the text stays";
+            Click(cp::AddColorExampleButton);
+            EXPECT_EQ(ComboItems(cp::ColorExampleCombo), (std::vector<std::string>{"青", "赤", "緑"}));
             TypeKeys(edit, "青");
-            Click(id::AddColorExampleButton);
+            Click(cp::AddColorExampleButton);
             EXPECT_EQ(boxes.back(), "青 が存在します。上書きしますか");
-            EXPECT_EQ(ComboItems(id::ColorExampleCombo).size(), 3u) << "No keeps the old colours";
+            EXPECT_EQ(ComboItems(cp::ColorExampleCombo).size(), 3u) << "No keeps the old colours";
 
-            ChooseEntry(id::ColorExampleCombo, 1);
-            Click(id::ColorExampleDeleteButton);
-            EXPECT_EQ(ComboItems(id::ColorExampleCombo), (std::vector<std::string>{"青", "緑"}));
-            EXPECT_EQ(SendMessageW(Find(id::ColorExampleCombo), CB_GETCURSEL, 0, 0), CB_ERR);
-            EXPECT_TRUE(Enabled(id::ColorExampleDeleteButton)) << "stays enabled";
+            ChooseEntry(cp::ColorExampleCombo, 1);
+            Click(cp::ColorExampleDeleteButton);
+            EXPECT_EQ(ComboItems(cp::ColorExampleCombo), (std::vector<std::string>{"青", "緑"}));
+            EXPECT_EQ(SendMessageW(Find(cp::ColorExampleCombo), CB_GETCURSEL, 0, 0), CB_ERR);
+            EXPECT_TRUE(Enabled(cp::ColorExampleDeleteButton)) << "stays enabled";
         }),
         Cancel(),
     });
@@ -1036,9 +1037,9 @@ TEST_F(EnvSetDialogTest, ADamagedColorDatIsToldOnceOffersNoExamplesAndIsNotWritt
         Do([&] {
             EXPECT_EQ(errors.size(), 1u) << "told while the dialog was made";
             ShowPage(4);
-            EXPECT_TRUE(ComboItems(id::ColorExampleCombo).empty());
-            Type(ComboPart(Find(id::ColorExampleCombo), false), "新しい");
-            Click(id::AddColorExampleButton);
+            EXPECT_TRUE(ComboItems(cp::ColorExampleCombo).empty());
+            Type(ComboPart(Find(cp::ColorExampleCombo), false), "新しい");
+            Click(cp::AddColorExampleButton);
             ShowPage(0);
             Type(Find(id::WatchAppIntervalEdit), "9");
         }),
@@ -1058,7 +1059,7 @@ TEST_F(EnvSetDialogTest, ThePreviewDrawsAPlainAndASelectedRowWithTheLauncherMenu
     Play({
         Do([] {
             ShowPage(4);
-            HDC canvas = EnvSetForm->ColorPage().Image1.Canvas();
+            HDC canvas = EnvSetForm->ColorPage().Page().Image1.Canvas();
             const COLORREF desktop = GetSysColor(COLOR_BACKGROUND);
             EXPECT_EQ(GetPixel(canvas, 5, 5), desktop);
             EXPECT_EQ(GetPixel(canvas, 60, 12), RGB(255, 0, 0)) << "row 1 from y 10";
@@ -1076,7 +1077,7 @@ TEST_F(EnvSetDialogTest, ThePreviewDrawsAPlainAndASelectedRowWithTheLauncherMenu
     root.Font().Assign(big);
     Play({
         Do([] {
-            HDC canvas = EnvSetForm->ColorPage().Image1.Canvas();
+            HDC canvas = EnvSetForm->ColorPage().Page().Image1.Canvas();
             EXPECT_EQ(GetPixel(canvas, 60, 32), RGB(255, 0, 0)) << "row 1 down to y 33";
             EXPECT_EQ(GetPixel(canvas, 60, 35), RGB(0, 0, 255)) << "row 2 from y 34";
         }),
