@@ -119,8 +119,8 @@ char FoldAscii(char c) {
 }
 
 bool EqualIgnoringCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return FoldAscii(x) == FoldAscii(y); });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char x, char y) { return FoldAscii(x) == FoldAscii(y); });
 }
 
 // A path that names its drive ("C:") or starts at a root or a share.
@@ -144,7 +144,8 @@ int KeyIndexOf(std::uint16_t code) {
 
 std::vector<std::string> HotKeyNames(bool expanded) {
     std::vector<std::string> names;
-    for (int i = 0; i < ListedRows(expanded); ++i) names.emplace_back(HotKeyTable[static_cast<size_t>(i)].Name);
+    for (int i = 0; i < ListedRows(expanded); ++i)
+        names.emplace_back(HotKeyTable[static_cast<size_t>(i)].Name);
     return names;
 }
 

@@ -23,7 +23,7 @@ class TFilterList;
 // ------------------------------------------------------------ hotkey table
 
 struct THotKeyRow {
-    const char* Name;  // as the key list shows it
+    const char* Name;    // as the key list shows it
     std::uint16_t Code;  // the virtual-key code
 };
 
@@ -122,9 +122,9 @@ struct TEnvSetValues {
     int MenuYPos = 0;  // 0 to the screen's height
     // "追っかけマウス"
     bool MouseFormEnabled = false;
-    int MouseFormWidth = 1;    // 1 to 100
-    int MouseFormHeight = 1;   // 1 to 100
-    TPoint MouseFormOffset;    // -100 to 100 each
+    int MouseFormWidth = 1;       // 1 to 100
+    int MouseFormHeight = 1;      // 1 to 100
+    TPoint MouseFormOffset;       // -100 to 100 each
     int MouseAppearInterval = 0;  // ticks, 0 to 100
     TColor MouseFormColor = clYellow;
     bool WavingMouse = false;

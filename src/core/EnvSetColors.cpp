@@ -1,7 +1,5 @@
 #include "core/EnvSetColors.h"
 
-#include <exception>
-
 #include "core/ExecObj.h"
 #include "core/FileStore.h"
 
@@ -14,61 +12,90 @@ const std::array<const char*, TEnvSetColorState::kSetCount> TEnvSetColorState::k
 
 void TRootColorTarget::SetBackColor(int set, TColor color) {
     switch (set) {
-        case 0: return root_.SetBackColor(color);
-        case 1: return root_.SetGroupBackColor(color);
-        case 2: return root_.SetLauncherBackColor(color);
-        case 3: return root_.SetFolderLauncherBackColor(color);
-        case 4: return root_.SetURLLauncherBackColor(color);
+        case 0:
+            return root_.SetBackColor(color);
+        case 1:
+            return root_.SetGroupBackColor(color);
+        case 2:
+            return root_.SetLauncherBackColor(color);
+        case 3:
+            return root_.SetFolderLauncherBackColor(color);
+        case 4:
+            return root_.SetURLLauncherBackColor(color);
     }
 }
 
 void TRootColorTarget::SetFontColor(int set, TColor color) {
     switch (set) {
-        case 0: return root_.SetFontColor(color);
-        case 1: return root_.SetGroupFontColor(color);
-        case 2: return root_.SetLauncherFontColor(color);
-        case 3: return root_.SetFolderLauncherFontColor(color);
-        case 4: return root_.SetURLLauncherFontColor(color);
+        case 0:
+            return root_.SetFontColor(color);
+        case 1:
+            return root_.SetGroupFontColor(color);
+        case 2:
+            return root_.SetLauncherFontColor(color);
+        case 3:
+            return root_.SetFolderLauncherFontColor(color);
+        case 4:
+            return root_.SetURLLauncherFontColor(color);
     }
 }
 
 void TRootColorTarget::SetSelectedBackColor(int set, TColor color) {
     switch (set) {
-        case 0: return root_.SetSelectedBackColor(color);
-        case 1: return root_.SetGroupSelectedBackColor(color);
-        case 2: return root_.SetLauncherSelectedBackColor(color);
-        case 3: return root_.SetFolderLauncherSelectedBackColor(color);
-        case 4: return root_.SetURLLauncherSelectedBackColor(color);
+        case 0:
+            return root_.SetSelectedBackColor(color);
+        case 1:
+            return root_.SetGroupSelectedBackColor(color);
+        case 2:
+            return root_.SetLauncherSelectedBackColor(color);
+        case 3:
+            return root_.SetFolderLauncherSelectedBackColor(color);
+        case 4:
+            return root_.SetURLLauncherSelectedBackColor(color);
     }
 }
 
 void TRootColorTarget::SetSelectedFontColor(int set, TColor color) {
     switch (set) {
-        case 0: return root_.SetSelectedFontColor(color);
-        case 1: return root_.SetGroupSelectedFontColor(color);
-        case 2: return root_.SetLauncherSelectedFontColor(color);
-        case 3: return root_.SetFolderLauncherSelectedFontColor(color);
-        case 4: return root_.SetURLLauncherSelectedFontColor(color);
+        case 0:
+            return root_.SetSelectedFontColor(color);
+        case 1:
+            return root_.SetGroupSelectedFontColor(color);
+        case 2:
+            return root_.SetLauncherSelectedFontColor(color);
+        case 3:
+            return root_.SetFolderLauncherSelectedFontColor(color);
+        case 4:
+            return root_.SetURLLauncherSelectedFontColor(color);
     }
 }
 
 // The root keeps its own font objects: each takes a copy.
 void TRootColorTarget::SetFont(int set, const TFont& font) {
     switch (set) {
-        case 0: return root_.Font().Assign(font);
-        case 1: return root_.GroupFont().Assign(font);
-        case 2: return root_.LauncherFont().Assign(font);
-        case 3: return root_.FolderLauncherFont().Assign(font);
-        case 4: return root_.URLLauncherFont().Assign(font);
+        case 0:
+            return root_.Font().Assign(font);
+        case 1:
+            return root_.GroupFont().Assign(font);
+        case 2:
+            return root_.LauncherFont().Assign(font);
+        case 3:
+            return root_.FolderLauncherFont().Assign(font);
+        case 4:
+            return root_.URLLauncherFont().Assign(font);
     }
 }
 
 void TRootColorTarget::SetUseColors(int kind, bool use) {
     switch (kind) {
-        case 1: return root_.SetUseGroupColors(use);
-        case 2: return root_.SetUseLauncherColors(use);
-        case 3: return root_.SetUseFolderLauncherColors(use);
-        case 4: return root_.SetUseURLLauncherColors(use);
+        case 1:
+            return root_.SetUseGroupColors(use);
+        case 2:
+            return root_.SetUseLauncherColors(use);
+        case 3:
+            return root_.SetUseFolderLauncherColors(use);
+        case 4:
+            return root_.SetUseURLLauncherColors(use);
     }
 }
 
@@ -82,9 +109,10 @@ void TEnvSetColorState::LoadFrom(const TRoot& root) {
                   root.LauncherSelectedFontColor()};
     colors_[3] = {root.FolderLauncherBackColor(), root.FolderLauncherSelectedBackColor(),
                   root.FolderLauncherFontColor(), root.FolderLauncherSelectedFontColor()};
-    colors_[4] = {root.URLLauncherBackColor(), root.URLLauncherSelectedBackColor(), root.URLLauncherFontColor(),
-                  root.URLLauncherSelectedFontColor()};
-    fonts_ = {root.Font(), root.GroupFont(), root.LauncherFont(), root.FolderLauncherFont(), root.URLLauncherFont()};
+    colors_[4] = {root.URLLauncherBackColor(), root.URLLauncherSelectedBackColor(),
+                  root.URLLauncherFontColor(), root.URLLauncherSelectedFontColor()};
+    fonts_ = {root.Font(), root.GroupFont(), root.LauncherFont(), root.FolderLauncherFont(),
+              root.URLLauncherFont()};
     switches_ = {root.UseGroupColors(), root.UseLauncherColors(), root.UseFolderLauncherColors(),
                  root.UseURLLauncherColors()};
     current_ = 0;
@@ -97,8 +125,10 @@ void TEnvSetColorState::LoadFrom(const TRoot& root) {
 void TEnvSetColorState::WriteBack(IEnvSetColorTarget& target) const {
     std::array<TColorSet, kSetCount> colors;
     for (int set = 0; set < kSetCount; ++set) colors[static_cast<size_t>(set)] = Colors(set);
-    for (int set = 0; set < kSetCount; ++set) target.SetBackColor(set, colors[static_cast<size_t>(set)].BackColor);
-    for (int set = 0; set < kSetCount; ++set) target.SetFontColor(set, colors[static_cast<size_t>(set)].FontColor);
+    for (int set = 0; set < kSetCount; ++set)
+        target.SetBackColor(set, colors[static_cast<size_t>(set)].BackColor);
+    for (int set = 0; set < kSetCount; ++set)
+        target.SetFontColor(set, colors[static_cast<size_t>(set)].FontColor);
     for (int set = 0; set < kSetCount; ++set)
         target.SetSelectedBackColor(set, colors[static_cast<size_t>(set)].SelectedBackColor);
     for (int set = 0; set < kSetCount; ++set)
@@ -107,7 +137,8 @@ void TEnvSetColorState::WriteBack(IEnvSetColorTarget& target) const {
     for (int kind = 1; kind < kSetCount; ++kind) target.SetUseColors(kind, Switch(kind));
 }
 
-void TEnvSetColorState::LoadExamples(const std::string& fileName, IFileStore& store, const ITextCodec& codec) {
+void TEnvSetColorState::LoadExamples(const std::string& fileName, IFileStore& store,
+                                     const ITextCodec& codec) {
     page_.Presets.Load(fileName, store, codec);
 }
 

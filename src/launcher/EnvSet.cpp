@@ -40,12 +40,13 @@ constexpr TControlDesc kControlsBeforeColours[] = {
     desc::TabSheet(id::TabSheet6, "TabSheet6", "打ち出の小槌", id::PageControl1),
 
     // "一般設定"
-    desc::CheckBox(id::WatchApplicationCheck, "WatchApplicationCheck", "アプリケーション自動登録機能を使用する(&A)",
-                   {8, 8, 380, 17})
+    desc::CheckBox(id::WatchApplicationCheck, "WatchApplicationCheck",
+                   "アプリケーション自動登録機能を使用する(&A)", {8, 8, 380, 17})
         .On(id::TabSheet1),
     desc::Label(id::Label7, "Label7", "アプリケーションの監視間隔(&I)", {24, 33, 160, 14}).On(id::TabSheet1),
     desc::Edit(id::WatchAppIntervalEdit, "WatchAppIntervalEdit", "", {186, 29, 56, 20}).On(id::TabSheet1),
-    desc::UpDown(id::WatchAppIntervalUpDown, "WatchAppIntervalUpDown", id::WatchAppIntervalEdit, {0, 0, 16, 20})
+    desc::UpDown(id::WatchAppIntervalUpDown, "WatchAppIntervalUpDown", id::WatchAppIntervalEdit,
+                 {0, 0, 16, 20})
         .Range(kMinWatchSeconds, kMaxWatchSeconds)
         .On(id::TabSheet1),
     desc::Label(id::Label8, "Label8", "秒", {248, 33, 20, 14}).On(id::TabSheet1),
@@ -58,8 +59,8 @@ constexpr TControlDesc kControlsBeforeColours[] = {
     desc::GroupBox(id::GroupBox1, "GroupBox1", "最新位置", {236, 76, 152, 42}).On(id::TabSheet1),
     desc::RadioButton(id::UpperRadio, "UpperRadio", "上(&U)", {248, 94, 60, 17}).On(id::TabSheet1),
     desc::RadioButton(id::LowerRadio, "LowerRadio", "下(&D)", {316, 94, 60, 17}).On(id::TabSheet1),
-    desc::CheckBox(id::DispRegisterIconCheck, "DispRegisterIconCheck", "常駐時、タスクトレイにアイコンを表示する(&R)",
-                   {8, 128, 380, 17})
+    desc::CheckBox(id::DispRegisterIconCheck, "DispRegisterIconCheck",
+                   "常駐時、タスクトレイにアイコンを表示する(&R)", {8, 128, 380, 17})
         .On(id::TabSheet1),
     desc::CheckBox(id::IconLeftClickPopupMenuCheck, "IconLeftClickPopupMenuCheck",
                    "タスクトレイアイコンの左クリックでランチャメニュー表示(&L)", {8, 150, 380, 17})
@@ -95,9 +96,12 @@ constexpr TControlDesc kControlsBeforeColours[] = {
         .On(id::TabSheet2),
 
     // "ホットキー設定"
-    desc::CheckBox(id::HotKeyEnabledCheck, "HotKeyEnabledCheck", "ホットキーを有効にする(&H)", {8, 8, 250, 17})
+    desc::CheckBox(id::HotKeyEnabledCheck, "HotKeyEnabledCheck", "ホットキーを有効にする(&H)",
+                   {8, 8, 250, 17})
         .On(id::TabSheet3),
-    desc::Panel(id::HotKeyPanel, "HotKeyPanel", {0, 32, 404, 168}).BevelOuter(TBevelCut::bvNone).On(id::TabSheet3),
+    desc::Panel(id::HotKeyPanel, "HotKeyPanel", {0, 32, 404, 168})
+        .BevelOuter(TBevelCut::bvNone)
+        .On(id::TabSheet3),
     desc::Label(id::Label4, "Label4", "ホットキー(&C)", {8, 4, 120, 14}).On(id::HotKeyPanel),
     desc::ComboBox(id::HotKeyCombo, "HotKeyCombo", "", {8, 22, 140, 137})
         .Style(TComboStyle::csSimple)
@@ -122,7 +126,8 @@ constexpr TControlDesc kControlsBeforeColours[] = {
 // The pages after "色とフォント", and the buttons below the pages.
 constexpr TControlDesc kControlsAfterColours[] = {
     // "追っかけマウス"
-    desc::CheckBox(id::MouseFormEnabledCheck, "MouseFormEnabledCheck", "追っかけマウスを使う(&M)", {8, 8, 250, 17})
+    desc::CheckBox(id::MouseFormEnabledCheck, "MouseFormEnabledCheck", "追っかけマウスを使う(&M)",
+                   {8, 8, 250, 17})
         .On(id::TabSheet5),
     desc::GroupBox(id::GroupBox3, "GroupBox3", "追っかけマウスの大きさ", {8, 32, 170, 78}).On(id::TabSheet5),
     desc::Label(id::Label10, "Label10", "幅(&W)", {20, 56, 60, 14}).On(id::TabSheet5),
@@ -142,39 +147,47 @@ constexpr TControlDesc kControlsAfterColours[] = {
         .On(id::TabSheet5),
     desc::Label(id::Label12, "Label12", "右に(&R)", {200, 78, 60, 14}).On(id::TabSheet5),
     desc::Edit(id::MouseFormOffsetXEdit, "MouseFormOffsetXEdit", "", {264, 74, 64, 20}).On(id::TabSheet5),
-    desc::UpDown(id::MouseFormOffsetXUpDown, "MouseFormOffsetXUpDown", id::MouseFormOffsetXEdit, {0, 0, 16, 20})
+    desc::UpDown(id::MouseFormOffsetXUpDown, "MouseFormOffsetXUpDown", id::MouseFormOffsetXEdit,
+                 {0, 0, 16, 20})
         .Range(-kMaxMouseFormOffset, kMaxMouseFormOffset)
         .On(id::TabSheet5),
     desc::Label(id::Label13, "Label13", "下に(&D)", {200, 104, 60, 14}).On(id::TabSheet5),
     desc::Edit(id::MouseFormOffsetYEdit, "MouseFormOffsetYEdit", "", {264, 100, 64, 20}).On(id::TabSheet5),
-    desc::UpDown(id::MouseFormOffsetYUpDown, "MouseFormOffsetYUpDown", id::MouseFormOffsetYEdit, {0, 0, 16, 20})
+    desc::UpDown(id::MouseFormOffsetYUpDown, "MouseFormOffsetYUpDown", id::MouseFormOffsetYEdit,
+                 {0, 0, 16, 20})
         .Range(-kMaxMouseFormOffset, kMaxMouseFormOffset)
         .On(id::TabSheet5),
     desc::Label(id::Label14, "Label14", "出現時間間隔(&I)", {8, 146, 100, 14}).On(id::TabSheet5),
     desc::Edit(id::Edit3, "Edit3", "", {112, 142, 60, 20}).On(id::TabSheet5),
-    desc::UpDown(id::MouseFormAppearIntervalUpDown, "MouseFormAppearIntervalUpDown", id::Edit3, {0, 0, 16, 20})
+    desc::UpDown(id::MouseFormAppearIntervalUpDown, "MouseFormAppearIntervalUpDown", id::Edit3,
+                 {0, 0, 16, 20})
         .Range(0, kMaxMouseAppearInterval)
         .On(id::TabSheet5),
     desc::Label(id::Label15, "Label15", "×200msec", {178, 146, 80, 14}).On(id::TabSheet5),
     desc::Label(id::Label16, "Label16", "追っかけマウスの色(&C)", {8, 176, 130, 14}).On(id::TabSheet5),
     desc::Panel(id::MouseFormColorPanel, "MouseFormColorPanel", {140, 170, 48, 25}).On(id::TabSheet5),
-    desc::CheckBox(id::WavingMouseCheck, "WavingMouseCheck", "左・右に振ったときに現れる(&V)", {8, 204, 250, 17})
+    desc::CheckBox(id::WavingMouseCheck, "WavingMouseCheck", "左・右に振ったときに現れる(&V)",
+                   {8, 204, 250, 17})
         .Hide()
         .On(id::TabSheet5),
 
     // "打ち出の小槌"
-    desc::CheckBox(id::UchidenoKodutiCheck, "UchidenoKodutiCheck", "打ち出の小槌機能を使う(&U)", {8, 8, 184, 17})
+    desc::CheckBox(id::UchidenoKodutiCheck, "UchidenoKodutiCheck", "打ち出の小槌機能を使う(&U)",
+                   {8, 8, 184, 17})
         .On(id::TabSheet6),
     desc::GroupBox(id::GroupBox5, "GroupBox5", "最小振り幅", {8, 32, 184, 44}).On(id::TabSheet6),
     desc::RadioButton(id::LargeWaveRadio, "LargeWaveRadio", "大(&L)", {18, 50, 54, 17}).On(id::TabSheet6),
     desc::RadioButton(id::MiddleWaveRadio, "MiddleWaveRadio", "中(&M)", {74, 50, 54, 17}).On(id::TabSheet6),
     desc::RadioButton(id::SmallWaveRadio, "SmallWaveRadio", "小(&S)", {130, 50, 54, 17}).On(id::TabSheet6),
     desc::GroupBox(id::GroupBox7, "GroupBox7", "どちらから振るか", {8, 84, 184, 44}).On(id::TabSheet6),
-    desc::RadioButton(id::LeftFirstRadio, "LeftFirstRadio", "左から(&H)", {18, 102, 84, 17}).On(id::TabSheet6),
-    desc::RadioButton(id::RightFirstRadio, "RightFirstRadio", "右から(&R)", {104, 102, 84, 17}).On(id::TabSheet6),
+    desc::RadioButton(id::LeftFirstRadio, "LeftFirstRadio", "左から(&H)", {18, 102, 84, 17})
+        .On(id::TabSheet6),
+    desc::RadioButton(id::RightFirstRadio, "RightFirstRadio", "右から(&R)", {104, 102, 84, 17})
+        .On(id::TabSheet6),
     desc::GroupBox(id::GroupBox6, "GroupBox6", "反応速度", {8, 136, 184, 44}).On(id::TabSheet6),
     desc::RadioButton(id::FastWaveRadio, "FastWaveRadio", "速く(&F)", {18, 154, 84, 17}).On(id::TabSheet6),
-    desc::RadioButton(id::SlowWaveRadio, "SlowWaveRadio", "ゆっくり(&Y)", {104, 154, 84, 17}).On(id::TabSheet6),
+    desc::RadioButton(id::SlowWaveRadio, "SlowWaveRadio", "ゆっくり(&Y)", {104, 154, 84, 17})
+        .On(id::TabSheet6),
     desc::Memo(id::Memo1, "Memo1",
                "■打ち出の小槌は、マウスを\n左右に１度振ると、ランチャメ\nニューが現れる機能です\n\n"
                "■デフォルトでは、左に100ポ\nイント、右に100ポイント、１秒\nの半分くらいの間に振ると、メ\n"
@@ -375,9 +388,8 @@ TEnvSetForm::~TEnvSetForm() {
 }
 
 void TEnvSetForm::FormCreate() {
-    const TEnvSetValues v =
-        EnvSetValuesFrom(main_.CurrentSettings(), main_.Root()->Filters(), GetSystemMetrics(SM_CXSCREEN),
-                         GetSystemMetrics(SM_CYSCREEN));
+    const TEnvSetValues v = EnvSetValuesFrom(main_.CurrentSettings(), main_.Root()->Filters(),
+                                             GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
 
     PageControl1.SetActivePage(&TabSheet1);
     WatchApplicationCheck.SetChecked(v.UseWatchApp);
@@ -573,10 +585,9 @@ void TEnvSetForm::DispTreeExplorerCheckClick() {
 
 void TEnvSetForm::HotKeyEnabledCheckClick() {
     const bool on = HotKeyEnabledCheck.Checked();
-    for (TControl* control : std::initializer_list<TControl*>{&Label4, &HotKeyCombo, &CtrlCheck, &ShiftCheck,
-                                                              &AltCheck, &ExpandHotKeyCheck, &FixMenuPosCheck,
-                                                              &Label5, &XPosEdit, &XUpDown, &Label6, &YPosEdit,
-                                                              &YUpDown})
+    for (TControl* control : std::initializer_list<TControl*>{
+             &Label4, &HotKeyCombo, &CtrlCheck, &ShiftCheck, &AltCheck, &ExpandHotKeyCheck, &FixMenuPosCheck,
+             &Label5, &XPosEdit, &XUpDown, &Label6, &YPosEdit, &YUpDown})
         control->SetEnabled(on);
 }
 
@@ -588,11 +599,27 @@ void TEnvSetForm::ExpandHotKeyCheckClick() {
 
 void TEnvSetForm::MouseFormEnabledCheckClick() {
     const bool on = MouseFormEnabledCheck.Checked();
-    for (TControl* control : std::initializer_list<TControl*>{
-             &GroupBox3, &Label10, &MouseFormWidthEdit, &MouseFormWidthUpDown, &Label11, &MouseFormHeightEdit,
-             &MouseFormHeightUpDown, &GroupBox4, &Label12, &MouseFormOffsetXEdit, &MouseFormOffsetXUpDown, &Label13,
-             &MouseFormOffsetYEdit, &MouseFormOffsetYUpDown, &Label14, &Edit3, &MouseFormAppearIntervalUpDown,
-             &Label15, &Label16, &MouseFormColorPanel, &WavingMouseCheck})
+    for (TControl* control : std::initializer_list<TControl*>{&GroupBox3,
+                                                              &Label10,
+                                                              &MouseFormWidthEdit,
+                                                              &MouseFormWidthUpDown,
+                                                              &Label11,
+                                                              &MouseFormHeightEdit,
+                                                              &MouseFormHeightUpDown,
+                                                              &GroupBox4,
+                                                              &Label12,
+                                                              &MouseFormOffsetXEdit,
+                                                              &MouseFormOffsetXUpDown,
+                                                              &Label13,
+                                                              &MouseFormOffsetYEdit,
+                                                              &MouseFormOffsetYUpDown,
+                                                              &Label14,
+                                                              &Edit3,
+                                                              &MouseFormAppearIntervalUpDown,
+                                                              &Label15,
+                                                              &Label16,
+                                                              &MouseFormColorPanel,
+                                                              &WavingMouseCheck})
         control->SetEnabled(on);
 }
 

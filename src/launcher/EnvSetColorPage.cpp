@@ -61,7 +61,8 @@ std::array<TControlDesc, 19> TEnvSetColorPage::Rows(int page) {
             rows[i] = desc::Button(place.Id, "FontButton", "フォント(&F)", place.Bounds).On(page);
             continue;
         }
-        rows[i] = *std::find_if(shared.begin(), shared.end(), [&](const TControlDesc& d) { return d.Id == place.Id; });
+        rows[i] = *std::find_if(shared.begin(), shared.end(),
+                                [&](const TControlDesc& d) { return d.Id == place.Id; });
         rows[i].Bounds = place.Bounds;
     }
     // This page edits fonts too, and the box shows for the kinds only.
@@ -90,7 +91,8 @@ void TEnvSetColorPage::Fill(const TRoot& root) {
     page_->ResetButton.OnClick = [this] { ResetButtonClick(); };
     Show();
     // Told here, once; the dialog opens with an empty example box.
-    if (!state_.Page().Presets.LoadError().empty()) Application().ShowException(state_.Page().Presets.LoadError());
+    if (!state_.Page().Presets.LoadError().empty())
+        Application().ShowException(state_.Page().Presets.LoadError());
 }
 
 void TEnvSetColorPage::WriteBack(TRoot& root) const {

@@ -20,8 +20,8 @@ namespace kalvort {
 namespace {
 
 using test::Cp932Codec;
-using test::MemoryFileStore;
 using test::FakePickers;
+using test::MemoryFileStore;
 
 constexpr const char* kFile = "C:\\Kalvort\\Color.dat";
 
@@ -69,9 +69,11 @@ protected:
     }
 
     void PutFile(const std::string& text) { store.Put(kFile, codec.ToAnsi(text)); }
-    static std::string Record(const std::string& name, TColor back, TColor font, TColor selBack, TColor selFont) {
+    static std::string Record(const std::string& name, TColor back, TColor font, TColor selBack,
+                              TColor selFont) {
         return "[COLOREXAMPLE]\r\n" + name + "\r\n" + std::to_string(back) + "\r\n" + std::to_string(font) +
-               "\r\n" + std::to_string(selBack) + "\r\n" + std::to_string(selFont) + "\r\n[/COLOREXAMPLE]\r\n";
+               "\r\n" + std::to_string(selBack) + "\r\n" + std::to_string(selFont) +
+               "\r\n[/COLOREXAMPLE]\r\n";
     }
 
     Cp932Codec codec;
@@ -101,8 +103,9 @@ TEST_F(EnvSetColorsTest, OpensOnTheCommonSetWithTheBoxHiddenEveryColourControlOn
         EXPECT_EQ(state.Font(set), SetFont(set)) << set;
     }
     EXPECT_EQ(Switches(state), (std::vector<bool>{false, true, false, true}));
-    EXPECT_EQ((std::vector<std::string>(TEnvSetColorState::kSetNames.begin(), TEnvSetColorState::kSetNames.end())),
-              (std::vector<std::string>{"共通", "グループ", "ランチャ", "フォルダランチャ", "URLランチャ"}));
+    EXPECT_EQ(
+        (std::vector<std::string>(TEnvSetColorState::kSetNames.begin(), TEnvSetColorState::kSetNames.end())),
+        (std::vector<std::string>{"共通", "グループ", "ランチャ", "フォルダランチャ", "URLランチャ"}));
 }
 
 TEST_F(EnvSetColorsTest, MovingFromAnySetToAnyOtherShowsTheBoxPanelsAndFontOfTheNewSetAndKeepsEverySwitch) {
@@ -260,7 +263,9 @@ public:
     void SetFontColor(int set, TColor c) override { Add("Font", set, c); }
     void SetSelectedBackColor(int set, TColor c) override { Add("SelBack", set, c); }
     void SetSelectedFontColor(int set, TColor c) override { Add("SelFont", set, c); }
-    void SetFont(int set, const TFont& f) override { calls += "Typeface" + std::to_string(set) + "=" + f.Name + " "; }
+    void SetFont(int set, const TFont& f) override {
+        calls += "Typeface" + std::to_string(set) + "=" + f.Name + " ";
+    }
     void SetUseColors(int kind, bool use) override { Add("Use", kind, use); }
 
 private:

@@ -25,30 +25,144 @@ using test::MemoryRegistry;
 
 // The names as the key list must show them, written down apart from the
 // code's table: misspellings and full-width characters included.
-const std::vector<std::string> kGoldenNames = {
-    "ESC", "半角／全角", "Windowsキー(左)", "Windowsキー(右)", "アプリケーションキー", "TAB", "CAPS", "NFER",
-    "XFER", "ひらがな", "SCROLL LOCK", "PAUSE", "NumPad 0", "NumPad 1", "NumPad 2", "NumPad 3", "NumPad 4",
-    "NumPad 5", "NumPad 6", "NumPad 7", "NumPad 8", "NumPad 9", "NumPad /", "NumPad *", "NumPad -",
-    "NumPad +", "NumPad .", "NumLock", "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11",
-    "F12", "Home", "End", "Bksp", "Retuen", "Ins", "Del", "Up", "Down", "Right", "Left", "@", "A", "B", "C",
-    "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q", "R", "S", "T", "U", "V", "W", "X",
-    "Y", "Z", "1", "2", "3", "4", "5", "6", "7", "8", "9", "0", "[", "\\", "]", "^", "_", "<", ">"};
+const std::vector<std::string> kGoldenNames = {"ESC",
+                                               "半角／全角",
+                                               "Windowsキー(左)",
+                                               "Windowsキー(右)",
+                                               "アプリケーションキー",
+                                               "TAB",
+                                               "CAPS",
+                                               "NFER",
+                                               "XFER",
+                                               "ひらがな",
+                                               "SCROLL LOCK",
+                                               "PAUSE",
+                                               "NumPad 0",
+                                               "NumPad 1",
+                                               "NumPad 2",
+                                               "NumPad 3",
+                                               "NumPad 4",
+                                               "NumPad 5",
+                                               "NumPad 6",
+                                               "NumPad 7",
+                                               "NumPad 8",
+                                               "NumPad 9",
+                                               "NumPad /",
+                                               "NumPad *",
+                                               "NumPad -",
+                                               "NumPad +",
+                                               "NumPad .",
+                                               "NumLock",
+                                               "F1",
+                                               "F2",
+                                               "F3",
+                                               "F4",
+                                               "F5",
+                                               "F6",
+                                               "F7",
+                                               "F8",
+                                               "F9",
+                                               "F10",
+                                               "F11",
+                                               "F12",
+                                               "Home",
+                                               "End",
+                                               "Bksp",
+                                               "Retuen",
+                                               "Ins",
+                                               "Del",
+                                               "Up",
+                                               "Down",
+                                               "Right",
+                                               "Left",
+                                               "@",
+                                               "A",
+                                               "B",
+                                               "C",
+                                               "D",
+                                               "E",
+                                               "F",
+                                               "G",
+                                               "H",
+                                               "I",
+                                               "J",
+                                               "K",
+                                               "L",
+                                               "M",
+                                               "N",
+                                               "O",
+                                               "P",
+                                               "Q",
+                                               "R",
+                                               "S",
+                                               "T",
+                                               "U",
+                                               "V",
+                                               "W",
+                                               "X",
+                                               "Y",
+                                               "Z",
+                                               "1",
+                                               "2",
+                                               "3",
+                                               "4",
+                                               "5",
+                                               "6",
+                                               "7",
+                                               "8",
+                                               "9",
+                                               "0",
+                                               "[",
+                                               "\\",
+                                               "]",
+                                               "^",
+                                               "_",
+                                               "<",
+                                               ">"};
 
 // The codes by name: the runs by their rule, the rest one by one.
 std::uint16_t GoldenCode(const std::string& name) {
-    static const std::vector<std::pair<std::string, std::uint16_t>> single = {
-        {"ESC", 0x1B},     {"半角／全角", 0xF4}, {"Windowsキー(左)", 0x5B}, {"Windowsキー(右)", 0x5C},
-        {"アプリケーションキー", 0x5D}, {"TAB", 0x09}, {"CAPS", 0xF0}, {"NFER", 0x1D}, {"XFER", 0x1C},
-        {"ひらがな", 0xF2}, {"SCROLL LOCK", 0x91}, {"PAUSE", 0x13}, {"NumPad /", 0x6F}, {"NumPad *", 0x6A},
-        {"NumPad -", 0x6D}, {"NumPad +", 0x6B}, {"NumPad .", 0x6E}, {"NumLock", 0x90}, {"Home", 0x24},
-        {"End", 0x23},     {"Bksp", 0x08},   {"Retuen", 0x0D},  {"Ins", 0x2D},     {"Del", 0x2E},
-        {"Up", 0x26},      {"Down", 0x28},   {"Right", 0x27},   {"Left", 0x25},    {"@", 0xC0},
-        {"[", 0xDB},       {"\\", 0xDC},     {"]", 0xDD},       {"^", 0xDE},       {"_", 0xE2},
-        {"<", 0xBC},       {">", 0xBE}};
+    static const std::vector<std::pair<std::string, std::uint16_t>> single = {{"ESC", 0x1B},
+                                                                              {"半角／全角", 0xF4},
+                                                                              {"Windowsキー(左)", 0x5B},
+                                                                              {"Windowsキー(右)", 0x5C},
+                                                                              {"アプリケーションキー", 0x5D},
+                                                                              {"TAB", 0x09},
+                                                                              {"CAPS", 0xF0},
+                                                                              {"NFER", 0x1D},
+                                                                              {"XFER", 0x1C},
+                                                                              {"ひらがな", 0xF2},
+                                                                              {"SCROLL LOCK", 0x91},
+                                                                              {"PAUSE", 0x13},
+                                                                              {"NumPad /", 0x6F},
+                                                                              {"NumPad *", 0x6A},
+                                                                              {"NumPad -", 0x6D},
+                                                                              {"NumPad +", 0x6B},
+                                                                              {"NumPad .", 0x6E},
+                                                                              {"NumLock", 0x90},
+                                                                              {"Home", 0x24},
+                                                                              {"End", 0x23},
+                                                                              {"Bksp", 0x08},
+                                                                              {"Retuen", 0x0D},
+                                                                              {"Ins", 0x2D},
+                                                                              {"Del", 0x2E},
+                                                                              {"Up", 0x26},
+                                                                              {"Down", 0x28},
+                                                                              {"Right", 0x27},
+                                                                              {"Left", 0x25},
+                                                                              {"@", 0xC0},
+                                                                              {"[", 0xDB},
+                                                                              {"\\", 0xDC},
+                                                                              {"]", 0xDD},
+                                                                              {"^", 0xDE},
+                                                                              {"_", 0xE2},
+                                                                              {"<", 0xBC},
+                                                                              {">", 0xBE}};
     for (const auto& [n, code] : single)
         if (n == name) return code;
     if (name.rfind("NumPad ", 0) == 0) return static_cast<std::uint16_t>(0x60 + (name[7] - '0'));
-    if (name.size() >= 2 && name[0] == 'F') return static_cast<std::uint16_t>(0x6F + std::stoi(name.substr(1)));
+    if (name.size() >= 2 && name[0] == 'F')
+        return static_cast<std::uint16_t>(0x6F + std::stoi(name.substr(1)));
     if (name.size() == 1 && name[0] >= 'A' && name[0] <= 'Z') return static_cast<std::uint16_t>(name[0]);
     if (name.size() == 1 && name[0] >= '0' && name[0] <= '9') return static_cast<std::uint16_t>(name[0]);
     ADD_FAILURE() << "no golden code for " << name;
@@ -140,8 +254,8 @@ TEST(EnvSetPages, TheExplorerBoxesComeFromCaseSensitiveSearchesAndComposeFourOpt
         TExplorerBoxes boxes;
     };
     for (Case c : {Case{"", {false, false}}, Case{"/e,", {true, false}}, Case{"/root,", {false, true}},
-                   Case{"/e,/root,", {true, true}}, Case{"/root,/e,", {true, true}}, Case{"/E,/ROOT,", {false, false}},
-                   Case{"/select,/explore", {true, false}}}) {
+                   Case{"/e,/root,", {true, true}}, Case{"/root,/e,", {true, true}},
+                   Case{"/E,/ROOT,", {false, false}}, Case{"/select,/explore", {true, false}}}) {
         SCOPED_TRACE(c.option);
         EXPECT_EQ(ParseExplorerOption(c.option), c.boxes);
     }
@@ -182,10 +296,11 @@ TEST(EnvSetPages, AMaskIsAddedAsTypedUnlessItIsBlankOrDoesNotCompile) {
         const char* text;
         TAddMask rule;
     };
-    for (Case c : {Case{"", TAddMask::Blank}, Case{"   ", TAddMask::Blank}, Case{"\t ", TAddMask::Blank},
-                   Case{"*.DLL", TAddMask::Add}, Case{" *.EXE", TAddMask::Add}, Case{"*\\SETUP.EXE", TAddMask::Add},
-                   Case{"C:\\[ab]*.exe", TAddMask::Add}, Case{"*[abc", TAddMask::Invalid},
-                   Case{"*[]", TAddMask::Invalid}, Case{"[-z]", TAddMask::Invalid}}) {
+    for (Case c :
+         {Case{"", TAddMask::Blank}, Case{"   ", TAddMask::Blank}, Case{"\t ", TAddMask::Blank},
+          Case{"*.DLL", TAddMask::Add}, Case{" *.EXE", TAddMask::Add}, Case{"*\\SETUP.EXE", TAddMask::Add},
+          Case{"C:\\[ab]*.exe", TAddMask::Add}, Case{"*[abc", TAddMask::Invalid},
+          Case{"*[]", TAddMask::Invalid}, Case{"[-z]", TAddMask::Invalid}}) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(AddMaskRule(c.text), c.rule);
     }
@@ -202,9 +317,9 @@ TEST(EnvSetPages, ADataFileNameIsWrittenOnlyWhenChangedAndNotBlankAndLiesInThePr
     for (Case c : {Case{"C:\\Program Files\\Kalvort\\user.dat", std::nullopt}, Case{"", std::nullopt},
                    Case{"   ", std::nullopt}, Case{"user.dat", std::nullopt},
                    Case{"新しい.dat", folder + "新しい.dat"}, Case{"データ\\x.dat", folder + "データ\\x.dat"},
-                   Case{"D:\\x.dat", "D:\\x.dat"}, Case{"\\\\server\\share\\x.dat", "\\\\server\\share\\x.dat"},
-                   Case{"\\x.dat", "\\x.dat"}, Case{"c:\\program files\\kalvort\\user.dat",
-                                                      "c:\\program files\\kalvort\\user.dat"}}) {
+                   Case{"D:\\x.dat", "D:\\x.dat"},
+                   Case{"\\\\server\\share\\x.dat", "\\\\server\\share\\x.dat"}, Case{"\\x.dat", "\\x.dat"},
+                   Case{"c:\\program files\\kalvort\\user.dat", "c:\\program files\\kalvort\\user.dat"}}) {
         SCOPED_TRACE(c.typed);
         EXPECT_EQ(DataFileNameToWrite(c.typed, inUse, folder), c.written);
     }
@@ -226,7 +341,9 @@ public:
     void SetNotWatchNetwortApp(bool v) override { Add("SetNotWatchNetwortApp", v); }
     std::string DataFileName() const override { return dataFile; }
     void SetDataFileNameChanged(bool v) override { Add("SetDataFileNameChanged", v); }
-    void SetGeneralExplorerOption(const std::string& v) override { calls.push_back("SetGeneralExplorerOption(" + v + ")"); }
+    void SetGeneralExplorerOption(const std::string& v) override {
+        calls.push_back("SetGeneralExplorerOption(" + v + ")");
+    }
     void SetHotKeyEnabled(bool v) override { Add("SetHotKeyEnabled", v); }
     void SetHotKey(std::uint16_t v) override { Add("SetHotKey", v); }
     void SetHotKeyShift(THotKeyShift v) override { Add("SetHotKeyShift", v); }
@@ -254,7 +371,9 @@ public:
     }
 
 private:
-    void Add(const char* name, long long value) { calls.push_back(std::string(name) + "(" + std::to_string(value) + ")"); }
+    void Add(const char* name, long long value) {
+        calls.push_back(std::string(name) + "(" + std::to_string(value) + ")");
+    }
 };
 
 std::string Joined(const std::vector<std::string>& calls) {
@@ -344,7 +463,8 @@ TEST(EnvSetApply, TheModifiersAreAddedOneCallEachAndAKeyFieldNamingNothingKeepsT
         bool shift, ctrl, alt;
         const char* calls;
     };
-    for (Case c : {Case{false, false, false, "SetHotKeyShift(0)\n"}, Case{true, false, false, "SetHotKeyShift(0)\nSetHotKeyShift(1)\n"},
+    for (Case c : {Case{false, false, false, "SetHotKeyShift(0)\n"},
+                   Case{true, false, false, "SetHotKeyShift(0)\nSetHotKeyShift(1)\n"},
                    Case{false, true, true, "SetHotKeyShift(0)\nSetHotKeyShift(4)\nSetHotKeyShift(6)\n"}}) {
         RecordingOwner owner;
         MemoryRegistry registry;
@@ -359,7 +479,8 @@ TEST(EnvSetApply, TheModifiersAreAddedOneCallEachAndAKeyFieldNamingNothingKeepsT
         std::string hotkey;
         for (const auto& call : owner.calls)
             if (call.rfind("SetHotKey", 0) == 0) hotkey += call + "\n";
-        EXPECT_EQ(hotkey, "SetHotKeyEnabled(0)\nSetHotKey(27)\n" + std::string(c.calls) + "SetHotKeyEnabled(0)\n");
+        EXPECT_EQ(hotkey,
+                  "SetHotKeyEnabled(0)\nSetHotKey(27)\n" + std::string(c.calls) + "SetHotKeyEnabled(0)\n");
     }
 }
 
@@ -370,7 +491,8 @@ TEST(EnvSetApply, ANewDataFileNameIsWrittenAtOnceAndRememberedAsChanged) {
     v.DataFileName = "別.dat";
     ApplyEnvSet(v, owner, registry, "C:\\K\\");
     const std::string written = "C:\\K\\別.dat";
-    EXPECT_EQ(registry.Get(kProductKey, "DataFileName")->data, std::vector<std::uint8_t>(written.begin(), written.end()));
+    EXPECT_EQ(registry.Get(kProductKey, "DataFileName")->data,
+              std::vector<std::uint8_t>(written.begin(), written.end()));
     ASSERT_GE(owner.calls.size(), 8u);
     EXPECT_EQ(owner.calls[7], "SetDataFileNameChanged(1)") << "after the tray, before the Explorer option";
 
@@ -446,10 +568,11 @@ TEST(EnvSetValuesFromSettings, ShowEachStoredValueAndOkStoresItBackWithinTheFiel
     owner.dataFile = s.DataFileName;
     MemoryRegistry registry;
     ApplyEnvSet(v, owner, registry, "C:\\K\\");
-    for (const char* call : {"SetWatchAppInterval(25)", "SetHotKey(112)", "SetGeneralExplorerOption(/root,)",
-                             "SetMenuXPos(1280)", "SetMenuYPos(0)", "SetMouseFormWidth(100)", "SetMouseFormHeight(1)",
-                             "SetMouseFormOffset(-100,100)", "SetMouseAppearInterval(100)", "SetUchideRangeX(100)",
-                             "SetUchideMovingCount(2)", "SetUchideLeftFast(0)"})
+    for (const char* call :
+         {"SetWatchAppInterval(25)", "SetHotKey(112)", "SetGeneralExplorerOption(/root,)",
+          "SetMenuXPos(1280)", "SetMenuYPos(0)", "SetMouseFormWidth(100)", "SetMouseFormHeight(1)",
+          "SetMouseFormOffset(-100,100)", "SetMouseAppearInterval(100)", "SetUchideRangeX(100)",
+          "SetUchideMovingCount(2)", "SetUchideLeftFast(0)"})
         EXPECT_NE(std::find(owner.calls.begin(), owner.calls.end(), call), owner.calls.end()) << call;
 
     // A stored key in no row shows an empty field, and an empty field stores 0.

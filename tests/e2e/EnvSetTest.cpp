@@ -60,7 +60,9 @@ public:
     void Click(int controlId) const { SendMessageW(Find(controlId), BM_CLICK, 0, 0); }
     // For a click that opens a box: the call would wait for the box.
     void PostClick(int controlId) const { PostMessageW(Find(controlId), BM_CLICK, 0, 0); }
-    bool Checked(int controlId) const { return SendMessageW(Find(controlId), BM_GETCHECK, 0, 0) == BST_CHECKED; }
+    bool Checked(int controlId) const {
+        return SendMessageW(Find(controlId), BM_GETCHECK, 0, 0) == BST_CHECKED;
+    }
     void Type(HWND edit, const std::wstring& text) const {
         SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
     }
@@ -351,7 +353,8 @@ TEST_F(EnvSet, AColourSetChangedAndAnExampleSavedReachTheMenuColorDatAndTheDataF
     auto data = ReadFileBytes(DataFileName(*folder));
     ASSERT_TRUE(data);
     EXPECT_NE(data->find("[ROOT]\r\n"), std::string::npos);
-    EXPECT_NE(data->find(AnsiBytes({L"", rgb})), std::string::npos) << "the common background in the root's record";
+    EXPECT_NE(data->find(AnsiBytes({L"", rgb})), std::string::npos)
+        << "the common background in the root's record";
 }
 
 }  // namespace

@@ -278,16 +278,20 @@ protected:
     }
 
     static std::wstring ColorDat() { return Widen(ProgramFolder()) + L"Color.dat"; }
-    static std::string Record(const std::string& name, TColor back, TColor font, TColor selBack, TColor selFont) {
+    static std::string Record(const std::string& name, TColor back, TColor font, TColor selBack,
+                              TColor selFont) {
         return "[COLOREXAMPLE]\r\n" + name + "\r\n" + std::to_string(back) + "\r\n" + std::to_string(font) +
-               "\r\n" + std::to_string(selBack) + "\r\n" + std::to_string(selFont) + "\r\n[/COLOREXAMPLE]\r\n";
+               "\r\n" + std::to_string(selBack) + "\r\n" + std::to_string(selFont) +
+               "\r\n[/COLOREXAMPLE]\r\n";
     }
     static void PutColorDat(const std::string& utf8) { e2e::WriteFileBytes(ColorDat(), Ansi(utf8)); }
     static std::string Ansi(const std::string& utf8) {
         const std::wstring wide = Widen(utf8);
-        const int n = WideCharToMultiByte(932, 0, wide.c_str(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+        const int n = WideCharToMultiByte(932, 0, wide.c_str(), static_cast<int>(wide.size()), nullptr, 0,
+                                          nullptr, nullptr);
         std::string out(static_cast<size_t>(n), '\0');
-        WideCharToMultiByte(932, 0, wide.c_str(), static_cast<int>(wide.size()), out.data(), n, nullptr, nullptr);
+        WideCharToMultiByte(932, 0, wide.c_str(), static_cast<int>(wide.size()), out.data(), n, nullptr,
+                            nullptr);
         return out;
     }
 
@@ -361,8 +365,9 @@ TEST_F(EnvSetDialogTest, OpensModalOnTheFirstOfItsSevenPagesWithItsCaptionsAndCa
         }),
         Cancel(),
     });
-    EXPECT_EQ(tabs, (std::vector<std::string>{"一般設定", "自動追加しないファイル", "エクスプローラ", "ホットキー設定",
-                                              "色とフォント", "追っかけマウス", "打ち出の小槌"}));
+    EXPECT_EQ(tabs,
+              (std::vector<std::string>{"一般設定", "自動追加しないファイル", "エクスプローラ",
+                                        "ホットキー設定", "色とフォント", "追っかけマウス", "打ち出の小槌"}));
     EXPECT_EQ(main->CurrentSettings(), before) << "cancelled";
     EXPECT_EQ(Stored(L"HotKeyEnabled"), 1u) << "the settings are saved after a cancel too";
     EXPECT_EQ(Stored(L"WatchAppInterval"), 25u);
@@ -462,11 +467,14 @@ TEST_F(EnvSetDialogTest, EveryControlShowsItsCaptionOnItsPageAndEveryNumberItsRa
             EXPECT_EQ(Text(Find(id::WavingMouseCheck)), "左・右に振ったときに現れる(&V)");
             // The shake's note, line by line.
             const std::string note = Text(Find(id::Memo1));
-            EXPECT_EQ(note,
-                      "■打ち出の小槌は、マウスを\r\n左右に１度振ると、ランチャメ\r\nニューが現れる機能です\r\n\r\n"
-                      "■デフォルトでは、左に100ポ\r\nイント、右に100ポイント、１秒\r\nの半分くらいの間に振ると、メ\r\n"
-                      "ニューが出るようになっていま\r\nす\r\n\r\n■SHIFTキーを併用すると、シ\r\nステムメニューが表示されま\r\n"
-                      "す\r\n\r\n■追っかけマウスとの併用は\r\nできません\r\n ");
+            EXPECT_EQ(
+                note,
+                "■打ち出の小槌は、マウスを\r\n左右に１度振ると、ランチャメ\r\nニューが現れる機能です\r\n\r\n"
+                "■デフォルトでは、左に100ポ\r\nイント、右に100ポイント、１秒\r\nの半分くらいの間に振ると、メ"
+                "\r\n"
+                "ニューが出るようになっていま\r\nす\r\n\r\n■SHIFTキーを併用すると、シ\r\nステムメニューが表示"
+                "されま\r\n"
+                "す\r\n\r\n■追っかけマウスとの併用は\r\nできません\r\n ");
             EXPECT_EQ(EnvSetForm->Memo1.Color(), clBtnFace);
             EXPECT_EQ(EnvSetForm->Memo1.FontColor(), clMaroon);
             EXPECT_FALSE(GetWindowLongPtrW(Find(id::Memo1), GWL_STYLE) & WS_BORDER);
@@ -484,11 +492,13 @@ TEST_F(EnvSetDialogTest, EveryControlShowsItsCaptionOnItsPageAndEveryNumberItsRa
                 int id;
                 int min, max;
             };
-            for (Range r : {Range{id::WatchAppIntervalUpDown, 1, 100}, Range{id::MouseFormWidthUpDown, 1, 100},
-                            Range{id::MouseFormHeightUpDown, 1, 100}, Range{id::MouseFormOffsetXUpDown, -100, 100},
-                            Range{id::MouseFormOffsetYUpDown, -100, 100}, Range{id::MouseFormAppearIntervalUpDown, 0, 100},
-                            Range{id::XUpDown, 0, GetSystemMetrics(SM_CXSCREEN)},
-                            Range{id::YUpDown, 0, GetSystemMetrics(SM_CYSCREEN)}}) {
+            for (Range r :
+                 {Range{id::WatchAppIntervalUpDown, 1, 100}, Range{id::MouseFormWidthUpDown, 1, 100},
+                  Range{id::MouseFormHeightUpDown, 1, 100}, Range{id::MouseFormOffsetXUpDown, -100, 100},
+                  Range{id::MouseFormOffsetYUpDown, -100, 100},
+                  Range{id::MouseFormAppearIntervalUpDown, 0, 100},
+                  Range{id::XUpDown, 0, GetSystemMetrics(SM_CXSCREEN)},
+                  Range{id::YUpDown, 0, GetSystemMetrics(SM_CYSCREEN)}}) {
                 SCOPED_TRACE(r.id);
                 int min = 0, max = 0;
                 SendMessageW(Find(r.id), UDM_GETRANGE32, reinterpret_cast<WPARAM>(&min),
@@ -555,14 +565,30 @@ TEST_F(EnvSetDialogTest, StoredValuesShowWithinTheirFieldsAndOkStoresThemBackSou
 TEST_F(EnvSetDialogTest, TheEnablingFollowsEachBoxAndTheShakeAndTheChasingMouseExcludeEachOther) {
     e2e::WriteRegistryString(e2e::kProductKey, L"ExplorerOption", L"/e,/root,");
     Make();
-    const int hotKeyPanel[] = {id::Label4, id::HotKeyCombo, id::CtrlCheck, id::ShiftCheck, id::AltCheck,
-                               id::ExpandHotKeyCheck, id::FixMenuPosCheck, id::Label5, id::XPosEdit,
-                               id::XUpDown, id::Label6, id::YPosEdit, id::YUpDown};
-    const int mouse[] = {id::GroupBox3, id::Label10, id::MouseFormWidthEdit, id::MouseFormWidthUpDown,
-                         id::Label11, id::MouseFormHeightEdit, id::MouseFormHeightUpDown, id::GroupBox4,
-                         id::Label12, id::MouseFormOffsetXEdit, id::MouseFormOffsetXUpDown, id::Label13,
-                         id::MouseFormOffsetYEdit, id::MouseFormOffsetYUpDown, id::Label14, id::Edit3,
-                         id::MouseFormAppearIntervalUpDown, id::Label15, id::Label16, id::MouseFormColorPanel,
+    const int hotKeyPanel[] = {id::Label4,   id::HotKeyCombo,       id::CtrlCheck,       id::ShiftCheck,
+                               id::AltCheck, id::ExpandHotKeyCheck, id::FixMenuPosCheck, id::Label5,
+                               id::XPosEdit, id::XUpDown,           id::Label6,          id::YPosEdit,
+                               id::YUpDown};
+    const int mouse[] = {id::GroupBox3,
+                         id::Label10,
+                         id::MouseFormWidthEdit,
+                         id::MouseFormWidthUpDown,
+                         id::Label11,
+                         id::MouseFormHeightEdit,
+                         id::MouseFormHeightUpDown,
+                         id::GroupBox4,
+                         id::Label12,
+                         id::MouseFormOffsetXEdit,
+                         id::MouseFormOffsetXUpDown,
+                         id::Label13,
+                         id::MouseFormOffsetYEdit,
+                         id::MouseFormOffsetYUpDown,
+                         id::Label14,
+                         id::Edit3,
+                         id::MouseFormAppearIntervalUpDown,
+                         id::Label15,
+                         id::Label16,
+                         id::MouseFormColorPanel,
                          id::WavingMouseCheck};
     const auto all = [](const auto& controls, bool enabled) {
         for (int c : controls)
@@ -647,17 +673,20 @@ TEST_F(EnvSetDialogTest, BothFeaturesOffShowBothBoxesUncheckedAndTheChasingMouse
     EXPECT_FALSE(main->CurrentSettings().UchidenoKoduti);
 }
 
-TEST_F(EnvSetDialogTest, AKeyBeyondTheBasicListExpandsTheListAfterTheInformationAndTheKeyFieldDecidesWhatOkStores) {
+TEST_F(EnvSetDialogTest,
+       AKeyBeyondTheBasicListExpandsTheListAfterTheInformationAndTheKeyFieldDecidesWhatOkStores) {
     e2e::WriteRegistryDword(e2e::kProductKey, L"HotKey", VK_F1);
     Make();
     Play({
         Do([&] {
             EXPECT_EQ(boxes.size(), 1u) << "told once, before the dialog shows";
             if (!boxes.empty()) {
-                EXPECT_EQ(boxes[0],
-                          "ホットキーを拡張すると、ほとんどのキーをホットキーとして使用できるようになります。\r\n"
-                          "カルボトのホットキーとして指定すると、フォーカスのあるアプリケーションに、そのキーが渡らなくな"
-                          "るので、思わぬ現象が起こることがあります。その場合は、そのキーの指定をやめてください");
+                EXPECT_EQ(
+                    boxes[0],
+                    "ホットキーを拡張すると、ほとんどのキーをホットキーとして使用できるようになります。\r\n"
+                    "カルボトのホットキーとして指定すると、フォーカスのあるアプリケーションに、そのキーが渡ら"
+                    "なくな"
+                    "るので、思わぬ現象が起こることがあります。その場合は、そのキーの指定をやめてください");
             }
             EXPECT_TRUE(Checked(id::ExpandHotKeyCheck));
             EXPECT_EQ(ComboItems(id::HotKeyCombo).size(), 94u);
@@ -683,8 +712,8 @@ TEST_F(EnvSetDialogTest, AKeyBeyondTheBasicListExpandsTheListAfterTheInformation
             EXPECT_FALSE(Checked(id::ExpandHotKeyCheck));
             EXPECT_EQ(ComboItems(id::HotKeyCombo),
                       (std::vector<std::string>{"ESC", "半角／全角", "Windowsキー(左)", "Windowsキー(右)",
-                                                "アプリケーションキー", "TAB", "CAPS", "NFER", "XFER", "ひらがな",
-                                                "SCROLL LOCK", "PAUSE"}));
+                                                "アプリケーションキー", "TAB", "CAPS", "NFER", "XFER",
+                                                "ひらがな", "SCROLL LOCK", "PAUSE"}));
             EXPECT_EQ(Text(Find(id::HotKeyCombo)), "ESC");
             ShowPage(3);
             Type(ComboPart(Find(id::HotKeyCombo), false), "pause");
@@ -746,7 +775,8 @@ TEST_F(EnvSetDialogTest, TheFilterPageAddsMasksAsTypedRefusesBadOnesAndDeletesTh
             EXPECT_TRUE(Enabled(id::FilterDeleteButton));
             EXPECT_EQ(Text(edit), "*.DLL");
             Click(id::FilterDeleteButton);
-            EXPECT_EQ(ListBoxItems(id::FilterListBox), (std::vector<std::string>{"*\\SETUP.EXE", " *.TMP", " *.TMP"}));
+            EXPECT_EQ(ListBoxItems(id::FilterListBox),
+                      (std::vector<std::string>{"*\\SETUP.EXE", " *.TMP", " *.TMP"}));
             EXPECT_TRUE(Enabled(id::FilterDeleteButton)) << "stays enabled";
             Click(id::FilterDeleteButton);
             EXPECT_EQ(ListBoxItems(id::FilterListBox).size(), 3u) << "no row chosen: nothing";
@@ -826,7 +856,8 @@ TEST_F(EnvSetDialogTest, HelpOpensTheProgramFoldersPageAndTheChoosersFillTheirFi
     EXPECT_EQ(shell.calls[0].directory, "");
     EXPECT_EQ(shell.calls[0].show, SW_SHOW);
     EXPECT_EQ(main->CurrentSettings().MouseFormColor, static_cast<TColor>(RGB(10, 20, 30)));
-    EXPECT_EQ(MouseForm->Color(), static_cast<TColor>(RGB(10, 20, 30))) << "the chasing window takes it at once";
+    EXPECT_EQ(MouseForm->Color(), static_cast<TColor>(RGB(10, 20, 30)))
+        << "the chasing window takes it at once";
     EXPECT_EQ(StoredString(L"DataFileName"), chosen);
     EXPECT_TRUE(errors.empty());
 }
@@ -860,13 +891,21 @@ TEST_F(EnvSetDialogTest, OkRebuildsTheChasingWindowAndSwitchesTheTraysSettings) 
     EXPECT_TRUE(errors.empty());
 }
 
-
 // ------------------------------------------------------------ colour page
 
-constexpr int kColourControls[] = {cp::BackColorLabel, cp::BackColorPanel, cp::FontColorLabel, cp::FontColorPanel,
-                                   cp::SelectedBackColorLabel, cp::SelectedBackColorPanel, cp::SelectedFontColorLabel,
-                                   cp::SelectedFontColorPanel, id::FontButton, cp::ResetButton, cp::Label17,
-                                   cp::ColorExampleCombo, cp::AddColorExampleButton};
+constexpr int kColourControls[] = {cp::BackColorLabel,
+                                   cp::BackColorPanel,
+                                   cp::FontColorLabel,
+                                   cp::FontColorPanel,
+                                   cp::SelectedBackColorLabel,
+                                   cp::SelectedBackColorPanel,
+                                   cp::SelectedFontColorLabel,
+                                   cp::SelectedFontColorPanel,
+                                   id::FontButton,
+                                   cp::ResetButton,
+                                   cp::Label17,
+                                   cp::ColorExampleCombo,
+                                   cp::AddColorExampleButton};
 
 bool AllEnabled(bool enabled) {
     for (int c : kColourControls)
@@ -884,7 +923,8 @@ TColorSet PanelColours() {
 void ChooseEntry(int comboId, int index) {
     HWND combo = Find(comboId);
     SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
-    SendMessageW(GetParent(combo), WM_COMMAND, MAKEWPARAM(comboId, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+    SendMessageW(GetParent(combo), WM_COMMAND, MAKEWPARAM(comboId, CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(combo));
 }
 
 // Types the chooser's red, green and blue.
@@ -916,7 +956,8 @@ TEST_F(EnvSetDialogTest, AKindThatFollowsTheCommonSetShowsItsColoursDisabledUnti
         Do([] {
             ShowPage(4);
             EXPECT_EQ(ListBoxItems(id::ColorSetListBox),
-                      (std::vector<std::string>{"共通", "グループ", "ランチャ", "フォルダランチャ", "URLランチャ"}));
+                      (std::vector<std::string>{"共通", "グループ", "ランチャ", "フォルダランチャ",
+                                                "URLランチャ"}));
             EXPECT_EQ(SendMessageW(Find(id::ColorSetListBox), LB_GETCURSEL, 0, 0), 0);
             EXPECT_FALSE(IsWindowVisible(Find(cp::CommonColorCheck)));
             EXPECT_TRUE(AllEnabled(true));
@@ -989,7 +1030,8 @@ TEST_F(EnvSetDialogTest, ResetGivesTheSetShownTheSystemColoursAndTheDialogsFontA
     EXPECT_TRUE(errors.empty());
 }
 
-TEST_F(EnvSetDialogTest, ExamplesAreAppliedSavedAfterAskingAndDeletedAndColorDatIsWrittenAtClosingAfterCancelToo) {
+TEST_F(EnvSetDialogTest,
+       ExamplesAreAppliedSavedAfterAskingAndDeletedAndColorDatIsWrittenAtClosingAfterCancelToo) {
     PutColorDat(Record("青", 100, 101, 102, 103) + Record("赤", 200, 201, 202, 203));
     Make();
     yesNoAnswer = IDNO;
@@ -1024,13 +1066,15 @@ TEST_F(EnvSetDialogTest, ExamplesAreAppliedSavedAfterAskingAndDeletedAndColorDat
         Cancel(),
     });
     EXPECT_EQ(boxes.size(), 2u) << "deleting asks nothing";
-    EXPECT_EQ(e2e::ReadFileBytes(ColorDat()), Ansi(Record("青", 100, 101, 102, 103) + Record("緑", 200, 201, 202, 203)));
+    EXPECT_EQ(e2e::ReadFileBytes(ColorDat()),
+              Ansi(Record("青", 100, 101, 102, 103) + Record("緑", 200, 201, 202, 203)));
     EXPECT_EQ(main->Root()->BackColor(), clBtnFace) << "cancelled: the root as it was";
     EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(EnvSetDialogTest, ADamagedColorDatIsToldOnceOffersNoExamplesAndIsNotWrittenAtClosing) {
-    const std::string damaged = Record("青", 1, 2, 3, 4) + "[COLOREXAMPLE]\r\n赤\r\n5\r\n壊れた\r\n6\r\n7\r\n[/COLOREXAMPLE]\r\n";
+    const std::string damaged =
+        Record("青", 1, 2, 3, 4) + "[COLOREXAMPLE]\r\n赤\r\n5\r\n壊れた\r\n6\r\n7\r\n[/COLOREXAMPLE]\r\n";
     PutColorDat(damaged);
     Make();
     Play({
@@ -1105,7 +1149,8 @@ TEST_F(EnvSetDialogTest, PicturesOfEveryPage) {
         steps.push_back(Do([page] { ShowPage(page); }));
         steps.push_back(Do([page] {
             HWND dialog = EnvSetForm->Handle();
-            RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+            RedrawWindow(dialog, nullptr, nullptr,
+                         RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
             e2e::Screenshot shot(dialog);
             ASSERT_TRUE(shot.Copied());
             EXPECT_TRUE(shot.SavePng(BinPath(L"envset-page" + std::to_wstring(page + 1) + L".png")));
