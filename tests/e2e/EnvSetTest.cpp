@@ -204,6 +204,30 @@ TEST_F(EnvSet, ANewHotKeyOpensTheMenuAtOnceAndTheOldOneNoLongerDoes) {
     EXPECT_TRUE(kalvort->Dialogs().empty());
 }
 
+TEST_F(EnvSet, WithTheMainWindowShownTheHotKeyOpensTheMenuOnlyWhileTheDialogIsOpen) {
+    StartHidden();
+    ASSERT_EQ(kalvort->StartAgain({}), 0);
+    ASSERT_TRUE(kalvort->WaitShown());
+    UsersWindow users;
+    PressHotKey(VK_SHIFT, VK_ESCAPE);
+    ASSERT_TRUE(kalvort->WaitAnswering());
+    EXPECT_FALSE(MenuOpens(1000)) << "the shown window only comes forward";
+
+    // The tray icon's right button: its system menu opens the dialog.
+    HWND notify = FindWindowExW(kalvort->MainWindow(), nullptr, L"TNotifyWindow", nullptr);
+    PostMessageW(notify, WM_USER + 0x66, 1, WM_RBUTTONDOWN);
+    HWND menu = WaitForMenu(*kalvort);
+    ASSERT_TRUE(menu);
+    PostMessageW(menu, WM_CHAR, L'e', 0);
+    HWND dialog = WaitForShownWindow(L"TEnvSetForm");
+    ASSERT_TRUE(dialog);
+    PressHotKey(VK_SHIFT, VK_ESCAPE);
+    EXPECT_TRUE(MenuOpens(5000)) << "with the settings dialog open the hotkey opens the menu";
+    Press(VK_ESCAPE);
+    EXPECT_TRUE(MenuClosed(*kalvort));
+    ASSERT_TRUE(SettingsDialog(dialog).Cancel());
+}
+
 TEST_F(EnvSet, TheFilterMasksAreRewrittenInTheRegistry) {
     StartHidden();
     auto dialog = OpenSettings();
