@@ -108,6 +108,10 @@ public:
     // The box takes Checked and its rule runs, also when it had that state:
     // the controls' enabling, no example chosen, the panels refilled.
     void SetCommonColorChecked(bool checked);
+    // Another set shown with the box as it stands (the settings' page of
+    // five sets): the panels take Inherited or Own again; the box's rule
+    // does not run, so the example box and the delete button stay.
+    void RefillPanels() { panels_ = common_ ? Inherited : Own; }
     // A colour label or panel clicked: the colour chooser, starting at the
     // panel's colour; a confirmed colour goes into the panel. Answers
     // whether the panels changed.

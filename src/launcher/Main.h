@@ -86,6 +86,12 @@ public:
     void SetUchideRangeX(int value);
     bool MouseFormEnabled() const { return FMouseFormEnabled; }
     bool UchidenoKoduti() const { return FUchidenoKoduti; }
+    // Every setting as it stands, as a save writes it.
+    TSettings CurrentSettings() const;
+
+    // The settings dialog (MainEnvSet.cpp): one at a time, modal; the
+    // settings are saved after it, confirmed or cancelled.
+    void OpenSettings();
 
     TActionList ActionList1;
     TAction& KalvortProperty;
@@ -194,7 +200,6 @@ private:
     void LoadSettings();
     void SaveSettings();
     void SetDefaultSettings();
-    TSettings CurrentSettings() const;
 
     std::vector<std::string> arguments_;
     TRegistry registry_;

@@ -2,6 +2,7 @@
 // its setters, where and how the menu opens, and the one way every source
 // other than a real press on the tray icon opens a menu.
 
+#include "launcher/EnvSet.h"
 #include "launcher/Main.h"
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
@@ -93,13 +94,12 @@ void TKalvortMain::UnregisterHotKeyAtEnd() {
 }
 
 void TKalvortMain::WMHotKey(WPARAM which) {
-    // The settings dialog counts here once it exists.
-    TMainMenuHost host(Handle(), FTaskTray.get(), AboutForm != nullptr);
+    TMainMenuHost host(Handle(), FTaskTray.get(), AboutForm || EnvSetForm);
     HotKeyPressed(host, MenuShowing, which, {FFixMenuPos, FMenuXPos, FMenuYPos});
 }
 
 void TKalvortMain::OpenMenuAsTrayPress(TMouseButton button) {
-    TMainMenuHost host(Handle(), FTaskTray.get(), AboutForm != nullptr);
+    TMainMenuHost host(Handle(), FTaskTray.get(), AboutForm || EnvSetForm);
     kalvort::OpenMenuAsTrayPress(host, MenuShowing, button, {FFixMenuPos, FMenuXPos, FMenuYPos});
 }
 

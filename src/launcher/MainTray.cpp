@@ -11,6 +11,9 @@ void TKalvortMain::MakeTaskTray() {
     // The system menu: the commands of the program as a whole.
     TMenuItem& show = SystemPopup.Items.Add("カルボトのメイン画面(&P)");
     show.OnClick = [this] { KalvortProperty.Execute(); };
+    SystemPopup.Items.Add("設定(&E)").OnClick = [this] {
+        if (!BringModalDialogForward()) OpenSettings();
+    };
     SystemPopup.Items.AddSeparator();
     SystemPopup.Items.Add("", &ExitWindowsAction);
     SystemPopup.Items.Add("", &ScreenSaverExecute);

@@ -295,7 +295,20 @@ int TComboBox::FindStringExact(const std::string& text) const {
 
 bool TComboBox::HandleCommand(WORD code) {
     if (code != CBN_EDITCHANGE && code != CBN_SELCHANGE) return false;
-    if (!ByCode() && OnChange) OnChange();
+    if (ByCode()) return true;
+    // Typing over a chosen item leaves no choice, as on Windows; Wine keeps
+    // the old one. The text and the caret stay as the user left them.
+    if (code == CBN_EDITCHANGE && style_ != TComboStyle::csDropDownList) {
+        const int chosen = ItemIndex();
+        if (chosen >= 0 && Text() != Item(chosen)) {
+            const LRESULT caret = SendMessageW(Handle(), CB_GETEDITSEL, 0, 0);
+            const std::string typed = Text();
+            SetItemIndex(-1);
+            SetText(typed);
+            SendMessageW(Handle(), CB_SETEDITSEL, 0, MAKELPARAM(LOWORD(caret), HIWORD(caret)));
+        }
+    }
+    if (OnChange) OnChange();
     return true;
 }
 

@@ -305,6 +305,22 @@ const SemanticsCase kSemantics[] = {
          return Expect(f.ExampleCombo.Text() == "赤", "the typed text") +
                 Expect(f.ExampleCombo.ItemIndex() == -1, "typing chooses no item");
      }},
+    {"ComboTypedOverAChoice",
+     [](TSampleForm& f) {
+         f.ExampleCombo.SetItemIndex(1);
+         HWND edit = ComboEdit(f.ExampleCombo);
+         SendMessageW(edit, EM_SETSEL, 1, 1);
+         Type(edit, L"色");
+     },
+     "ExampleCombo.OnChange;",
+     [](TSampleForm& f) {
+         DWORD start = 0, end = 0;
+         SendMessageW(ComboEdit(f.ExampleCombo), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                      reinterpret_cast<LPARAM>(&end));
+         return Expect(f.ExampleCombo.ItemIndex() == -1, "typing leaves no choice") +
+                Expect(f.ExampleCombo.Text() == "緑色", "the typed text") +
+                Expect(start == 2 && end == 2, "the caret after the typed character");
+     }},
     {"ComboChosenByTheUser", [](TSampleForm& f) { Key(ComboEdit(f.ExampleCombo), VK_DOWN); },
      "ExampleCombo.OnChange;",
      [](TSampleForm& f) {
