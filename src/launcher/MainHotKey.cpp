@@ -93,13 +93,12 @@ void TKalvortMain::UnregisterHotKeyAtEnd() {
 }
 
 void TKalvortMain::WMHotKey(WPARAM which) {
-    // The settings dialog counts here once it exists.
-    TMainMenuHost host(Handle(), FTaskTray.get(), AboutForm != nullptr);
+    TMainMenuHost host(Handle(), FTaskTray.get(), AboutForm != nullptr || EnvSetForm != nullptr);
     HotKeyPressed(host, MenuShowing, which, {FFixMenuPos, FMenuXPos, FMenuYPos});
 }
 
 void TKalvortMain::OpenMenuAsTrayPress(TMouseButton button) {
-    TMainMenuHost host(Handle(), FTaskTray.get(), AboutForm != nullptr);
+    TMainMenuHost host(Handle(), FTaskTray.get(), AboutForm != nullptr || EnvSetForm != nullptr);
     kalvort::OpenMenuAsTrayPress(host, MenuShowing, button, {FFixMenuPos, FMenuXPos, FMenuYPos});
 }
 

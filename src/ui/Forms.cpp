@@ -1,6 +1,9 @@
 #include "ui/Forms.h"
 
+#include <windowsx.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <unordered_map>
 
 #include "ui/Application.h"
@@ -116,10 +119,22 @@ LRESULT TForm::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_NOTIFY: {
             auto* header = reinterpret_cast<NMHDR*>(lParam);
             LRESULT result = 0;
-            if (TControl* control = FindControl(header->hwndFrom))
-                if (control->HandleNotify(header, result)) return result;
+            TControl* control = FindControl(header->hwndFrom);
+            for (size_t i = 0; !control && i < controls_.size(); ++i)
+                if (controls_[i]->OwnsWindow(header->hwndFrom)) control = controls_[i];
+            if (control && control->HandleNotify(header, result)) return result;
             break;
         }
+        case WM_SETCURSOR:
+            // The controls ask their form first.
+            if (Application().BusyCursor() && LOWORD(lParam) == HTCLIENT) {
+                SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+                return TRUE;
+            }
+            break;
+        case WM_CONTEXTMENU:
+            if (ShowPopupMenu(reinterpret_cast<HWND>(wParam), lParam)) return 0;
+            break;
         case WM_INITMENUPOPUP:
             TMenuItem::UpdateMenu(reinterpret_cast<HMENU>(wParam));
             return 0;
@@ -129,6 +144,8 @@ LRESULT TForm::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
             break;
         case WM_DRAWITEM:
             if (wParam == 0 && TMenuItem::DrawItem(reinterpret_cast<DRAWITEMSTRUCT*>(lParam))) return TRUE;
+            if (TControl* control = FindControl(reinterpret_cast<DRAWITEMSTRUCT*>(lParam)->hwndItem))
+                if (control->DrawItem(reinterpret_cast<DRAWITEMSTRUCT*>(lParam))) return TRUE;
             break;
         case WM_CTLCOLORSTATIC:
         case WM_CTLCOLORBTN:
@@ -343,7 +360,8 @@ bool TForm::HandleCommand(WPARAM wParam, LPARAM lParam) {
         if (dialog_) Close();
         return true;
     }
-    if (TControl* control = FindControl(reinterpret_cast<HWND>(lParam))) return control->HandleCommand(code);
+    if (TControl* control = FindControl(reinterpret_cast<HWND>(lParam)))
+        return control->HandleCommandFrom(id, code);
     if (id == IDOK)
         if (TControl* button = DefaultButton()) return button->HandleCommand(BN_CLICKED);
     return false;
@@ -481,6 +499,28 @@ int TForm::ShowModal() {
     modal_ = false;
     if (previous && IsWindow(previous)) SetActiveWindow(previous);
     return ModalResult;
+}
+
+bool TForm::IsShortCut(const MSG& msg) {
+    if (!menu_ || (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN)) return false;
+    std::uint16_t key = static_cast<std::uint16_t>(msg.wParam & 0xFF);
+    if (GetKeyState(VK_SHIFT) < 0) key |= TMenuItem::kShift;
+    if (GetKeyState(VK_CONTROL) < 0) key |= TMenuItem::kCtrl;
+    if (GetKeyState(VK_MENU) < 0) key |= TMenuItem::kAlt;
+    return menu_->IsShortCut(key);
+}
+
+bool TForm::ShowPopupMenu(HWND wnd, LPARAM position) {
+    TControl* control = FindControl(wnd);
+    if (!control || !control->PopupMenu) return false;
+    POINT at{GET_X_LPARAM(position), GET_Y_LPARAM(position)};
+    // From the keyboard: at the control's top-left corner.
+    if (position == -1) {
+        at = {0, 0};
+        ClientToScreen(wnd, &at);
+    }
+    control->PopupMenu->Popup(at.x, at.y);
+    return true;
 }
 
 void TForm::SetMenu(TMainMenu* menu) {

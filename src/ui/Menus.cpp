@@ -1,6 +1,9 @@
 #include "ui/Menus.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <map>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -73,8 +76,105 @@ void TMenuItem::Click() {
 }
 
 const std::string& TMenuItem::ShownCaption() const {
-    return Action ? Action->Caption.Value() : Caption;
+    return Action && !OwnCaption ? Action->Caption.Value() : Caption;
 }
+
+std::string TMenuItem::ShownText() const {
+    return ShortCut ? ShownCaption() + "\t" + ShortCutToText(ShortCut) : ShownCaption();
+}
+
+int TMenuItem::ShownImage() const {
+    return Action ? Action->ImageIndex : ImageIndex;
+}
+
+TMenuItem* TMenuItem::FindShortCut(std::uint16_t key) {
+    for (auto& item : items_) {
+        if (item->ShortCut == key) return item.get();
+        if (TMenuItem* found = item->FindShortCut(key)) return found;
+    }
+    return nullptr;
+}
+
+std::string ShortCutToText(std::uint16_t key) {
+    std::string text;
+    if (key & TMenuItem::kShift) text += "Shift+";
+    if (key & TMenuItem::kCtrl) text += "Ctrl+";
+    if (key & TMenuItem::kAlt) text += "Alt+";
+    const UINT vk = key & 0xFF;
+    static const std::pair<UINT, const char*> kNames[] = {
+        {VK_BACK, "BkSp"},   {VK_TAB, "Tab"},    {VK_RETURN, "Enter"}, {VK_ESCAPE, "Esc"},
+        {VK_SPACE, "Space"}, {VK_PRIOR, "PgUp"}, {VK_NEXT, "PgDn"},    {VK_END, "End"},
+        {VK_HOME, "Home"},   {VK_LEFT, "Left"},  {VK_UP, "Up"},        {VK_RIGHT, "Right"},
+        {VK_DOWN, "Down"},   {VK_INSERT, "Ins"}, {VK_DELETE, "Del"},
+    };
+    for (const auto& [code, name] : kNames)
+        if (code == vk) return text + name;
+    if (vk >= VK_F1 && vk <= VK_F24) return text + "F" + std::to_string(vk - VK_F1 + 1);
+    if ((vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z')) return text + static_cast<char>(vk);
+    return text;
+}
+
+namespace {
+
+// A row's image as a menu takes it: a 32-bit bitmap with its transparency
+// in its alpha, faded and grey for a disabled row. Made once per image.
+HBITMAP MenuBitmap(HIMAGELIST images, int index, bool enabled) {
+    static std::map<std::tuple<HIMAGELIST, int, bool>, UniqueBitmap> made;
+    if (!images || index < 0 || index >= ImageList_GetImageCount(images)) return nullptr;
+    auto& bitmap = made[{images, index, enabled}];
+    if (bitmap) return bitmap.get();
+    int width = 0, height = 0;
+    ImageList_GetIconSize(images, &width, &height);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    void* bits = nullptr;
+    void* maskBits = nullptr;
+    UniqueBitmap colour(CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    UniqueBitmap mask(CreateDIBSection(screen, &info, DIB_RGB_COLORS, &maskBits, nullptr, 0));
+    ReleaseDC(nullptr, screen);
+    if (colour && mask) {
+        const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
+        {
+            SelectObjectScope select(dc, mask.get());
+            std::fill_n(static_cast<std::uint32_t*>(maskBits), pixels, 0x00FFFFFFu);
+            ImageList_Draw(images, index, dc, 0, 0, ILD_MASK);
+        }
+        {
+            SelectObjectScope select(dc, colour.get());
+            ImageList_Draw(images, index, dc, 0, 0, ILD_NORMAL);
+        }
+        GdiFlush();
+        auto* p = static_cast<std::uint32_t*>(bits);
+        const auto* m = static_cast<const std::uint32_t*>(maskBits);
+        for (size_t i = 0; i < pixels; ++i) {
+            // The mask is white where the image is transparent.
+            if ((m[i] & 0xFFFFFF) != 0) {
+                p[i] = 0;
+                continue;
+            }
+            std::uint32_t r = (p[i] >> 16) & 0xFF, g = (p[i] >> 8) & 0xFF, b = p[i] & 0xFF;
+            std::uint32_t a = 255;
+            if (!enabled) {
+                const std::uint32_t grey = 96 + (r * 30 + g * 59 + b * 11) / 100 * 160 / 255;
+                a = 140;
+                r = g = b = grey * a / 255;
+            }
+            p[i] = (a << 24) | (r << 16) | (g << 8) | b;
+        }
+        bitmap = std::move(colour);
+    }
+    DeleteDC(dc);
+    return bitmap.get();
+}
+
+}  // namespace
 
 UINT TMenuItem::ShownState() const {
     bool enabled = Action ? Action->Enabled.Value() : Enabled;
@@ -87,10 +187,14 @@ void TMenuItem::ShowRow(HMENU menu, UINT item, bool byPosition) const {
     info.cbSize = sizeof info;
     info.fMask = MIIM_STATE;
     info.fState = ShownState();
-    std::wstring text = Widen(ShownCaption());
+    std::wstring text = Widen(ShownText());
     if (!OnMeasureItem) {
         info.fMask |= MIIM_STRING;
         info.dwTypeData = text.data();
+    }
+    if (HBITMAP image = MenuBitmap(images_, ShownImage(), (info.fState & MFS_DISABLED) == 0)) {
+        info.fMask |= MIIM_BITMAP;
+        info.hbmpItem = image;
     }
     SetMenuItemInfoW(menu, item, byPosition ? TRUE : FALSE, &info);
 }
@@ -130,7 +234,8 @@ void TMenuItem::BuildInto(HMENU menu) const {
         info.cbSize = sizeof info;
         info.fMask = MIIM_FTYPE | MIIM_DATA;
         info.dwItemData = reinterpret_cast<ULONG_PTR>(item.get());
-        std::wstring text = Widen(item->ShownCaption());
+        std::wstring text = Widen(item->ShownText());
+        item->images_ = images_;
         if (item->IsSeparator()) {
             info.fType = MFT_SEPARATOR;
         } else {
@@ -141,6 +246,10 @@ void TMenuItem::BuildInto(HMENU menu) const {
             info.wID = item->command_;
             info.dwTypeData = text.data();
             info.fState = item->ShownState();
+            if (HBITMAP image = MenuBitmap(images_, item->ShownImage(), (info.fState & MFS_DISABLED) == 0)) {
+                info.fMask |= MIIM_BITMAP;
+                info.hbmpItem = image;
+            }
             item->shownIn_ = menu;
             item->Link();
             if (item->Count() > 0) {
@@ -228,8 +337,17 @@ LRESULT TMenuItem::MenuChar(HMENU menu, wchar_t key) {
 
 HMENU TMainMenu::Handle() {
     if (!menu_) menu_.reset(CreateMenu());
+    Items.SetImages(Images);
     Items.BuildInto(menu_.get());
     return menu_.get();
+}
+
+bool TMainMenu::IsShortCut(std::uint16_t key) {
+    TMenuItem* item = key ? Items.FindShortCut(key) : nullptr;
+    if (!item || !item->Visible) return false;
+    if (item->Action ? !item->Action->Enabled : !item->Enabled) return false;
+    item->Click();
+    return true;
 }
 
 namespace {
@@ -294,6 +412,7 @@ void TPopupMenu::RemoveFreeNotification(IFreeNotification* client) {
 void TPopupMenu::Popup(int x, int y) {
     if (OnPopup) OnPopup();
     UniqueMenu menu(CreatePopupMenu());
+    Items.SetImages(Images);
     Items.BuildInto(menu.get());
     HWND owner = Window();
     UINT command = static_cast<UINT>(
