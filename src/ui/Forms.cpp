@@ -167,26 +167,33 @@ LRESULT TForm::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
                 SelectNext(GetFocus(), wParam != 0);
             return 0;
         case WM_ACTIVATE:
-            if (!dialog_ || controls_.empty()) break;
+            if (controls_.empty()) break;
             if (LOWORD(wParam) == WA_INACTIVE) {
                 HWND focus = GetFocus();
                 if (focus && IsChild(handle_, focus)) lastFocus_ = focus;
                 break;
             }
             if (HIWORD(wParam)) break;  // minimized
+            // Any other form gets back the control that had the focus, as
+            // after a message box, when there is one.
+            if (!dialog_ && !CanRestoreFocus()) break;
             RestoreFocus();
             return 0;
         case WM_SETFOCUS:
-            if (!dialog_ || controls_.empty()) break;
+            if (controls_.empty() || (!dialog_ && !CanRestoreFocus())) break;
             RestoreFocus();
             return 0;
     }
     return DefaultHandler(msg, wParam, lParam);
 }
 
+bool TForm::CanRestoreFocus() const {
+    return lastFocus_ && IsWindow(lastFocus_) && IsChild(handle_, lastFocus_) &&
+           IsWindowVisible(lastFocus_) && IsWindowEnabled(lastFocus_);
+}
+
 void TForm::RestoreFocus() {
-    if (lastFocus_ && IsWindow(lastFocus_) && IsChild(handle_, lastFocus_) && IsWindowVisible(lastFocus_) &&
-        IsWindowEnabled(lastFocus_))
+    if (CanRestoreFocus())
         ::SetFocus(lastFocus_);
     else
         SelectNext(nullptr, false);

@@ -170,6 +170,7 @@ private:
     // WM_CONTEXTMENU: the pop-up menu of the control it came from.
     bool ShowPopupMenu(HWND wnd, LPARAM position);
     void FocusControl(HWND wnd);
+    bool CanRestoreFocus() const;
     void RestoreFocus();
 
     HWND handle_ = nullptr;
@@ -179,7 +180,7 @@ private:
     // The controls built from the description, in their order.
     std::vector<std::unique_ptr<TControl>> owned_;
     int codeChanges_ = 0;
-    // A dialog's focused control while another window is active.
+    // The focused control while another window is active.
     HWND lastFocus_ = nullptr;
     TMainMenu* menu_ = nullptr;
     bool dialog_ = false;

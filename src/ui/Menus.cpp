@@ -192,9 +192,9 @@ void TMenuItem::ShowRow(HMENU menu, UINT item, bool byPosition) const {
         info.fMask |= MIIM_STRING;
         info.dwTypeData = text.data();
     }
-    if (HBITMAP image = MenuBitmap(images_, ShownImage(), (info.fState & MFS_DISABLED) == 0)) {
+    if (MenuBitmap(images_, ShownImage(), true)) {
         info.fMask |= MIIM_BITMAP;
-        info.hbmpItem = image;
+        info.hbmpItem = HBMMENU_CALLBACK;
     }
     SetMenuItemInfoW(menu, item, byPosition ? TRUE : FALSE, &info);
 }
@@ -246,9 +246,11 @@ void TMenuItem::BuildInto(HMENU menu) const {
             info.wID = item->command_;
             info.dwTypeData = text.data();
             info.fState = item->ShownState();
-            if (HBITMAP image = MenuBitmap(images_, item->ShownImage(), (info.fState & MFS_DISABLED) == 0)) {
+            // Drawn by the item (DrawImage): a menu would draw a bitmap's
+            // transparent pixels black.
+            if (MenuBitmap(images_, item->ShownImage(), true)) {
                 info.fMask |= MIIM_BITMAP;
-                info.hbmpItem = image;
+                info.hbmpItem = HBMMENU_CALLBACK;
             }
             item->shownIn_ = menu;
             item->Link();
@@ -288,6 +290,7 @@ void TMenuItem::UpdateMenu(HMENU menu) {
 bool TMenuItem::MeasureItem(MEASUREITEMSTRUCT* measure) {
     if (measure->CtlType != ODT_MENU) return false;
     auto* item = reinterpret_cast<TMenuItem*>(measure->itemData);
+    if (item && !item->OnMeasureItem && item->images_) return item->MeasureImage(measure);
     if (!item || !item->OnMeasureItem) return false;
     HDC dc = GetDC(nullptr);
     int width = static_cast<int>(measure->itemWidth);
@@ -302,8 +305,36 @@ bool TMenuItem::MeasureItem(MEASUREITEMSTRUCT* measure) {
 bool TMenuItem::DrawItem(DRAWITEMSTRUCT* draw) {
     if (draw->CtlType != ODT_MENU) return false;
     auto* item = reinterpret_cast<TMenuItem*>(draw->itemData);
+    if (item && !item->OnMeasureItem && item->images_) return item->DrawImage(draw);
     if (!item || !item->OnDrawItem) return false;
     Guard([&] { item->OnDrawItem(draw->hDC, draw->rcItem, (draw->itemState & ODS_SELECTED) != 0); });
+    return true;
+}
+
+bool TMenuItem::MeasureImage(MEASUREITEMSTRUCT* measure) const {
+    int width = 0, height = 0;
+    ImageList_GetIconSize(images_, &width, &height);
+    // A little room between the image and the caption.
+    measure->itemWidth = static_cast<UINT>(width + 3);
+    measure->itemHeight = static_cast<UINT>(height);
+    return true;
+}
+
+bool TMenuItem::DrawImage(DRAWITEMSTRUCT* draw) const {
+    const bool enabled = (draw->itemState & (ODS_GRAYED | ODS_DISABLED)) == 0;
+    HBITMAP image = MenuBitmap(images_, ShownImage(), enabled);
+    if (!image) return true;
+    BITMAP size{};
+    GetObjectW(image, sizeof size, &size);
+    HDC dc = CreateCompatibleDC(draw->hDC);
+    {
+        SelectObjectScope select(dc, image);
+        const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+        const int top = draw->rcItem.top + (draw->rcItem.bottom - draw->rcItem.top - size.bmHeight) / 2;
+        GdiAlphaBlend(draw->hDC, draw->rcItem.left + 1, top, size.bmWidth, size.bmHeight, dc, 0, 0,
+                      size.bmWidth, size.bmHeight, blend);
+    }
+    DeleteDC(dc);
     return true;
 }
 

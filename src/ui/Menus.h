@@ -89,6 +89,9 @@ private:
     UINT ShownState() const;
     // The row in Menu takes the item's caption and state.
     void ShowRow(HMENU menu, UINT item, bool byPosition) const;
+    // The row's image from the menu's image list, faded while the row is disabled.
+    bool MeasureImage(MEASUREITEMSTRUCT* measure) const;
+    bool DrawImage(DRAWITEMSTRUCT* draw) const;
     // Hears of the changes of Action from now on.
     void Link();
     void ActionChanged(TAction& action) override;

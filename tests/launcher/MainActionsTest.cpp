@@ -179,7 +179,7 @@ TEST_F(MainActionsTest, TheMenusHoldTheirRowsInOrderWithTheirMnemonicsAndShortCu
         info.cbSize = sizeof info;
         info.fMask = MIIM_BITMAP;
         GetMenuItemInfoW(edit, position, TRUE, &info);
-        EXPECT_NE(info.hbmpItem, nullptr) << position;
+        EXPECT_EQ(info.hbmpItem, HBMMENU_CALLBACK) << position;
     }
     MENUITEMINFOW open{};
     open.cbSize = sizeof open;
