@@ -1,17 +1,22 @@
 #!/bin/bash
-# Configures and builds the source trees: tools/build.sh [tree ...]
+# Configures and builds the source trees: tools/build.sh [--target NAME] [tree ...]
 #   native  g++, AddressSanitizer + UndefinedBehaviorSanitizer: the core and its tests
 #   win64   mingw-w64 x86_64: the programs, the distributable folder and the Win32 tests (run under Wine)
 #   win32   mingw-w64 i686: the programs and the distributable folder, compiled only
 #   fuzz    clang + libFuzzer: the readers' fuzz targets
 #   bench   g++ -O2 without sanitizers: the benchmarks
 #   tsan    g++, ThreadSanitizer: the tests of the icon workers
-# Without arguments: native win64 win32. KALVORT_BUILD sets the build folder;
-# KALVORT_TARGETS, when set, the targets built in each tree.
+# Without trees: native win64 win32. --target builds only that target of each
+# tree (tools/run.sh builds only Kalvort). KALVORT_BUILD sets the build folder.
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${KALVORT_BUILD:-$ROOT/build}
+ONLY=""
+if [ "${1:-}" = --target ]; then
+    ONLY=${2:?--target needs a target name}
+    shift 2
+fi
 TREES=("$@")
 [ ${#TREES[@]} -eq 0 ] && TREES=(native win64 win32)
 
@@ -42,7 +47,7 @@ for tree in "${TREES[@]}"; do
     tsan) targets=(--target icon_tests) ;;
     win32) targets=(--target distribution) ;;
     esac
-    [ -n "${KALVORT_TARGETS:-}" ] && read -r -a targets <<<"--target $KALVORT_TARGETS"
+    [ -n "$ONLY" ] && targets=(--target "$ONLY")
     echo "== building $tree"
     cmake --build "$BUILD/$tree" "${targets[@]}"
 done

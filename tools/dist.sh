@@ -10,5 +10,5 @@ ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${KALVORT_BUILD:-$ROOT/build}
 
 "$ROOT/tools/deps.sh"
-KALVORT_TARGETS=distribution "$ROOT/tools/build.sh" win64 win32
+"$ROOT/tools/build.sh" --target distribution win64 win32
 echo "== the distributable folders: $BUILD/win64/dist (x86_64) and $BUILD/win32/dist (i686)"

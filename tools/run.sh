@@ -6,8 +6,9 @@ set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 export KALVORT_BUILD=${KALVORT_BUILD:-$ROOT/build}
 
-"$ROOT/tools/deps.sh"
-"$ROOT/tools/build.sh" win64
+# Only what running it needs: the program, not the tests.
+"$ROOT/tools/deps.sh" run
+"$ROOT/tools/build.sh" --target Kalvort win64
 
 # shellcheck source=tools/wine-env.sh
 source "$ROOT/tools/wine-env.sh"

@@ -198,6 +198,29 @@ void TDataWriter::Flush() {
 
 // ------------------------------------------------------------------ Encodings
 
+bool IsDataFileTag(std::string_view line) {
+    static constexpr std::string_view kTags[] = {
+        tags::kRoot,
+        tags::kRootComposite,
+        tags::kRootEnd,
+        tags::kFolder,
+        tags::kFolderComposite,
+        tags::kFolderEnd,
+        tags::kRecycledFolder,
+        tags::kRecycledFolderComposite,
+        tags::kRecycledFolderEnd,
+        tags::kLauncher,
+        tags::kLauncherEnd,
+        tags::kLauncherFolder,
+        tags::kLauncherFolderEnd,
+        tags::kLauncherURL,
+        tags::kLauncherURLEnd,
+    };
+    for (std::string_view tag : kTags)
+        if (line == tag) return true;
+    return false;
+}
+
 std::int32_t StrToInt(std::string_view text) {
     auto fail = [&] {
         std::string message = "'";

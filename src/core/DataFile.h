@@ -35,6 +35,10 @@ inline constexpr std::string_view kLauncherURL = "[LAUNCHERURL]";
 inline constexpr std::string_view kLauncherURLEnd = "[/LAUNCHERURL]";
 }  // namespace tags
 
+// Any of the tags above. A value line that equals one would end its record
+// (or start another) at the next load, so no editing may store one.
+bool IsDataFileTag(std::string_view line);
+
 // Groups nest at most this deep below the root. The reader recurses per
 // group, and so do the walks over the tree; a file that nests deeper is read
 // up to that point only and counts as damaged.

@@ -127,8 +127,15 @@ void TExecItemList::PartitionGroupsFirst() {
 TExecItem::TExecItem(TCompositeItem* parent) : parent_(parent) {}
 
 void TExecItem::Dispose() noexcept {
+    // Nothing reaches the item through a reference once it begins to go.
+    if (anchor_) *anchor_ = nullptr;
     BeforeDestroy();
     delete this;
+}
+
+TItemRef TExecItem::Ref() {
+    if (!anchor_) anchor_ = std::make_shared<TExecItem*>(this);
+    return TItemRef(anchor_);
 }
 
 TExecItem* TExecItem::GetRoot() {
@@ -152,6 +159,15 @@ void TExecItem::NotifyMenuChanged() {
 
 int TExecItem::IndexInParent() const {
     return parent_ ? parent_->Items().IndexOf(this) : -1;
+}
+
+bool TExecItem::InTree() const {
+    // A taken-out item keeps its parent link: ask each group whether it
+    // still holds the item below it.
+    const TExecItem* item = this;
+    for (; item->parent_; item = item->parent_)
+        if (item->IndexInParent() < 0) return false;
+    return dynamic_cast<const TRoot*>(item) != nullptr;
 }
 
 void TExecItem::CopyCommonFields(const TExecItem& source) {
@@ -308,7 +324,8 @@ void TCompositeItem::AddItem(ItemPtr item) {
         if (Expanded()) TreeNode()->Expand(false);
     }
     // The new row stands last, also for a group, until the next listing.
-    if (IListView* list = TRoot::ListView(); list && IsCurrentFolder()) child->BindListItem(list->Add());
+    if (IListView* list = TRoot::ListView(); list && IsCurrentFolder() && !OwningRoot()->ReadingFile())
+        child->BindListItem(list->Add());
     NotifyMenuChanged();
 }
 
@@ -593,10 +610,18 @@ void* TRoot::OwnerWindow() {
 IRegistry* TRoot::Registry() {
     return State().registry;
 }
-void TRoot::SetShell(IShell* shell) { State().shell = shell; }
-void TRoot::SetFileSystem(IFileSystem* fileSystem) { State().fileSystem = fileSystem; }
-IShell* TRoot::Shell() { return State().shell; }
-IFileSystem* TRoot::FileSystem() { return State().fileSystem; }
+void TRoot::SetShell(IShell* shell) {
+    State().shell = shell;
+}
+void TRoot::SetFileSystem(IFileSystem* fileSystem) {
+    State().fileSystem = fileSystem;
+}
+IShell* TRoot::Shell() {
+    return State().shell;
+}
+IFileSystem* TRoot::FileSystem() {
+    return State().fileSystem;
+}
 void TRoot::SetIconServices(TIconServices* services) {
     State().iconServices = services;
 }
@@ -610,27 +635,32 @@ void TRoot::ResetClassWide() {
 // ------------------------------------------------------------ TExecItemIterator
 
 TExecItemIterator::TExecItemIterator(TCompositeItem* root) : root_(root), current_(root) {
-    if (root_->GetCount() > 0)
+    if (root_->GetCount() > 0) {
+        path_.push_back({root_, 0});
         current_ = root_->GetItem(0);
-    else
+    } else {
         eof_ = true;
+    }
 }
 
 void TExecItemIterator::Next() {
     if (eof_) return;
     if (auto* group = dynamic_cast<TCompositeItem*>(current_); group && group->GetCount() > 0) {
+        path_.push_back({group, 0});
         current_ = group->GetItem(0);
         return;
     }
-    while (current_ != root_) {
-        TCompositeItem* parent = current_->Parent();
-        const int next = current_->IndexInParent() + 1;
-        if (next < parent->GetCount()) {
-            current_ = parent->GetItem(next);
+    // Each level remembers where it stands: no search for an item's place,
+    // so a walk costs as much as the tree is large, however wide a group.
+    while (!path_.empty()) {
+        auto& [parent, index] = path_.back();
+        if (++index < parent->GetCount()) {
+            current_ = parent->GetItem(index);
             return;
         }
-        current_ = parent;
+        path_.pop_back();
     }
+    current_ = root_;
     eof_ = true;
 }
 

@@ -18,6 +18,7 @@
 
 #include "core/FilterList.h"
 #include "core/Graphics.h"
+#include "core/ItemRef.h"
 #include "core/Registry.h"
 #include "core/Views.h"
 
@@ -168,6 +169,11 @@ public:
     // the tree, the item itself when it has no parent.
     TExecItem* GetRoot();
     int IndexInParent() const;
+    // The item hangs in a root's tree: every group above it holds it.
+    bool InTree() const;
+
+    // A reference that answers null from the moment the item goes.
+    TItemRef Ref();
 
 protected:
     explicit TExecItem(TCompositeItem* parent);
@@ -213,6 +219,8 @@ private:
     TColor fontColor_ = clBtnText;
     TColor selectedFontColor_ = clHighlightText;
     bool useOwnColors_ = false;
+    // What the item's references read; made when the first is taken.
+    std::shared_ptr<TExecItem*> anchor_;
 };
 
 // A group: an item that owns an ordered list of children.
@@ -328,13 +336,23 @@ public:
     void SaveToStream(TDataWriter& stream) const override;
     void LoadFromStream(TDataReader& stream) override;
 
-    // Fetches the launcher's icon (ExecObjIcon.cpp): a local path at once, a
-    // network path on a worker; nothing in the recycle bin.
+    // Fetches the launcher's icon (ExecObjIcon.cpp): a local path at once (or,
+    // while the icon services collect a batch, on the batch's worker), a
+    // network path on a worker of its own; nothing in the recycle bin.
     virtual void UpdateIcon();
     // The worker fetching this launcher's icon, or null.
     TSeekIconThread* IconThread() const { return iconThread_.get(); }
     // The worker's termination event, on the user-interface thread.
     void IconThreadTerminated(TSeekIconThread& sender);
+    // A fetch has been asked for and has not answered yet.
+    bool IconPending() const { return iconThread_ || batchTicket_ != 0; }
+    // A batch's answer to the fetch numbered Ticket is still wanted: it is
+    // the launcher's newest fetch.
+    bool WantsBatchIcon(std::uint32_t ticket) const { return ticket != 0 && ticket == batchTicket_; }
+    // The answer: the launcher's image (-1: none).
+    void TakeBatchImage(std::uint32_t ticket, int image);
+    // No answer comes for the fetch numbered Ticket.
+    void BatchIconDropped(std::uint32_t ticket);
 
     // A copy that still has to fetch its icon once it is placed, because its
     // source lay directly in a recycle bin.
@@ -357,6 +375,8 @@ private:
     std::string workingFolder_;
     bool copiedFromBin_ = false;
     SeekIconThreadPtr iconThread_;
+    // The number of the fetch a batch still has to answer, or 0.
+    std::uint32_t batchTicket_ = 0;
 };
 
 // Every program or document launcher.
@@ -422,6 +442,10 @@ public:
     void SetUpperFirst(bool value) { upperFirst_ = value; }
     void SetAutoChanged(bool value) { autoChanged_ = value; }
     void SetMenuChanged(bool value) { menuChanged_ = value; }
+    // While the data file is read, the items appended to the current group
+    // get their rows from the one listing after the read.
+    bool ReadingFile() const { return readingFile_; }
+    void SetReadingFile(bool value) { readingFile_ = value; }
 
     // The common colour set is the root's own four colours with this font.
     const TFont& Font() const { return font_; }
@@ -564,6 +588,7 @@ private:
     TCompositeItem* currentFolder_ = nullptr;
     bool autoChanged_ = false;
     bool menuChanged_ = false;
+    bool readingFile_ = false;
     bool moveFirstPosition_ = true;
     bool upperFirst_ = true;
     TFont font_;
@@ -588,6 +613,9 @@ private:
     TCompositeItem* root_;
     TExecItem* current_;
     bool eof_ = false;
+    // The groups from the root down to the current item, each with the
+    // index of the child the walk stands in.
+    std::vector<std::pair<TCompositeItem*, int>> path_;
 };
 
 // Fills the list view with Group's children, groups first, and puts Group's
@@ -595,8 +623,9 @@ private:
 void ShowInListView(TCompositeItem* group);
 // Repaints the node's whole row.
 void InvalidateTreeNode(ITreeNode* node);
-// Asks every launcher below Root that has no image (-1) to fetch its icon;
-// sets the root's MenuChanged when an image changed.
+// Asks every launcher below Root that has no image (-1), and no fetch under
+// way, to fetch its icon, in one batch (TIconServices); MenuChanged is set as
+// icons arrive.
 void FetchMissingIcons(TRoot* root);
 
 }  // namespace kalvort

@@ -9,10 +9,8 @@ namespace kalvort {
 
 namespace {
 
-// Appends the shell's small icon of Path; the index, or -1 when nothing was
-// appended. The icon is destroyed on every path.
-int AppendShellIcon(IIconSource& source, const std::string& path) {
-    std::unique_ptr<IIcon> icon = source.SmallIcon(path);
+// Appends a copy of Icon; the index, or -1 when nothing was appended.
+int AppendIcon(const IIcon* icon) {
     IImageList* images = TRoot::MenuImages();
     if (!images || !icon || !icon->Handle()) return -1;
     return images->AddIcon(icon->Handle());
@@ -25,10 +23,18 @@ void TLauncher::UpdateIcon() {
     TIconServices* services = TRoot::IconServices();
     if (!services) return;
 
+    // An answer still to come for an earlier fetch would be stale.
+    batchTicket_ = 0;
     if (!services->IsNetworkPath(FileName())) {
-        // A worker for an earlier name would report a stale icon.
         services->Retire(std::move(iconThread_));
-        StoreImageIndex(AppendShellIcon(services->Source(), FileName()));
+        if (services->Batching()) {
+            // The batch's worker asks the shell; the image stays until it answers.
+            batchTicket_ = services->Request(*this, FileName());
+            return;
+        }
+        // The icon is destroyed on every path.
+        std::unique_ptr<IIcon> icon = services->Source().SmallIcon(FileName());
+        StoreImageIndex(AppendIcon(icon.get()));
         if (IListItem* row = ListItem()) row->SetImageIndex(ImageIndex());
         return;
     }
@@ -57,6 +63,20 @@ void TLauncher::IconThreadTerminated(TSeekIconThread& sender) {
     if (ImageIndex() != previous) NotifyMenuChanged();
 }
 
+void TLauncher::TakeBatchImage(std::uint32_t ticket, int image) {
+    if (!WantsBatchIcon(ticket)) return;
+    batchTicket_ = 0;
+    const int previous = ImageIndex();
+    StoreImageIndex(image);
+    if (IListItem* row = ListItem()) row->SetImageIndex(ImageIndex());
+    // The menu was built with the image the launcher had then.
+    if (ImageIndex() != previous) NotifyMenuChanged();
+}
+
+void TLauncher::BatchIconDropped(std::uint32_t ticket) {
+    if (ticket == batchTicket_) batchTicket_ = 0;
+}
+
 void TLauncher::ReleaseIconThread() {
     if (!iconThread_) return;
     iconThread_->Ignore();
@@ -71,15 +91,15 @@ void TLauncherURL::UpdateIcon() {
 
 void FetchMissingIcons(TRoot* root) {
     if (!root) return;
-    bool changed = false;
+    // The walk only asks; the shell answers on the batch's worker, so a tree
+    // of many missing targets does not stop the message loop. A launcher
+    // whose earlier fetch has not answered is not asked twice.
+    TIconServices::TBatch batch(TRoot::IconServices());
     for (TExecItemIterator it(root); !it.Eof(); it.Next()) {
         auto* launcher = dynamic_cast<TLauncher*>(it.Current());
-        if (!launcher || launcher->ImageIndex() != -1) continue;
+        if (!launcher || launcher->ImageIndex() != -1 || launcher->IconPending()) continue;
         launcher->UpdateIcon();
-        changed = changed || launcher->ImageIndex() != -1;
     }
-    // The menu was built without these icons.
-    if (changed) root->SetMenuChanged(true);
 }
 
 }  // namespace kalvort

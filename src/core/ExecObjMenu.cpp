@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include "core/ExecObj.h"
 #include "core/MenuModel.h"
@@ -22,6 +24,13 @@ void AddChildrenToMenu(const TCompositeItem& group, TMenuRow& row) {
         for (int i = 0; i < group.GetCount(); ++i)
             if (TExecItem* child = group.GetItem(i); child && IsGroup(child) == (pass == 0))
                 child->AddToMenu(row);
+}
+
+// A hidden child hides its whole subtree, so one shown child is enough.
+bool ShowsAChild(const TCompositeItem& group) {
+    for (int i = 0; i < group.GetCount(); ++i)
+        if (const TExecItem* child = group.GetItem(i); child && child->ShowInMenu()) return true;
+    return false;
 }
 
 TColorSet OwnColors(const TExecItem& item) {
@@ -56,9 +65,9 @@ void TCompositeItem::AddToMenu(TMenuRow& parent) {
     TMenuRow& row = parent.Children.emplace_back();
     row.Caption = Caption();
     row.ImageIndex = 0;
-    row.Item = this;
+    row.Item = Ref();
     row.Kind = TMenuKind::Group;
-    AddChildrenToMenu(*this, row);
+    row.HasSubmenu = ShowsAChild(*this);
 }
 
 void TLauncher::AddToMenu(TMenuRow& parent) {
@@ -66,7 +75,7 @@ void TLauncher::AddToMenu(TMenuRow& parent) {
     TMenuRow& row = parent.Children.emplace_back();
     row.Caption = Caption();
     row.ImageIndex = ImageIndex();
-    row.Item = this;
+    row.Item = Ref();
     row.Kind = MenuKindOf(*this);
 }
 
@@ -79,6 +88,27 @@ void TRoot::BuildMenu(TMenuModel& menu, TMenuRow* items) {
     menu.Rebuilt();
 }
 
+std::vector<TMenuRow> MenuRowsOf(TCompositeItem& group) {
+    TMenuRow rows;
+    AddChildrenToMenu(group, rows);
+    return std::move(rows.Children);
+}
+
+std::vector<TMenuRow> SubmenuRows(const TItemRef& group) {
+    auto* composite = dynamic_cast<TCompositeItem*>(group.Get());
+    if (!composite || !composite->InTree()) return {};
+    return MenuRowsOf(*composite);
+}
+
+const TExecItem* MenuRowItem(const TItemRef& item) {
+    return item.Get();
+}
+
+TLauncher* MenuRowLauncher(const TItemRef& item) {
+    auto* launcher = dynamic_cast<TLauncher*>(item.Get());
+    return launcher && launcher->InTree() ? launcher : nullptr;
+}
+
 // ----------------------------------------------------------- colours, fonts
 
 TMenuKind MenuKindOf(const TExecItem& item) {
@@ -88,47 +118,67 @@ TMenuKind MenuKindOf(const TExecItem& item) {
     return TMenuKind::Launcher;
 }
 
+namespace {
+
+// The kind's set and font of Item's row, and the kind's switch.
+struct KindStyle {
+    bool use = false;
+    TColorSet colors;
+    const TFont* font = nullptr;
+};
+
+KindStyle KindStyleOf(const TRoot& root, TMenuKind kind) {
+    switch (kind) {
+        case TMenuKind::Group:
+            return {root.UseGroupColors(),
+                    {root.GroupBackColor(), root.GroupSelectedBackColor(), root.GroupFontColor(),
+                     root.GroupSelectedFontColor()},
+                    &root.GroupFont()};
+        case TMenuKind::Launcher:
+            return {root.UseLauncherColors(),
+                    {root.LauncherBackColor(), root.LauncherSelectedBackColor(), root.LauncherFontColor(),
+                     root.LauncherSelectedFontColor()},
+                    &root.LauncherFont()};
+        case TMenuKind::FolderLauncher:
+            return {root.UseFolderLauncherColors(),
+                    {root.FolderLauncherBackColor(), root.FolderLauncherSelectedBackColor(),
+                     root.FolderLauncherFontColor(), root.FolderLauncherSelectedFontColor()},
+                    &root.FolderLauncherFont()};
+        case TMenuKind::URLLauncher:
+            return {root.UseURLLauncherColors(),
+                    {root.URLLauncherBackColor(), root.URLLauncherSelectedBackColor(),
+                     root.URLLauncherFontColor(), root.URLLauncherSelectedFontColor()},
+                    &root.URLLauncherFont()};
+    }
+    return {};
+}
+
+const TRoot* RootAbove(const TExecItem& item) {
+    const TExecItem* top = &item;
+    while (top->Parent()) top = top->Parent();
+    return dynamic_cast<const TRoot*>(top);
+}
+
+}  // namespace
+
 TMenuStyle MenuRowStyle(const TExecItem& item) {
     // An item outside a tree is never shown; it draws in the defaults.
     static const TFont kDefaultFont{};
-    const TExecItem* top = &item;
-    while (top->Parent()) top = top->Parent();
-    auto* root = dynamic_cast<const TRoot*>(top);
+    const TRoot* root = RootAbove(item);
     if (!root)
         return ChooseColorSet(item.UseOwnColors(), OwnColors(item), false, {}, kDefaultFont, {},
                               kDefaultFont);
+    const KindStyle kind = KindStyleOf(*root, MenuKindOf(item));
+    return ChooseColorSet(item.UseOwnColors(), OwnColors(item), kind.use, kind.colors, *kind.font,
+                          OwnColors(*root), root->Font());
+}
 
-    bool use = false;
-    TColorSet kind;
-    const TFont* font = nullptr;
-    switch (MenuKindOf(item)) {
-        case TMenuKind::Group:
-            use = root->UseGroupColors();
-            kind = {root->GroupBackColor(), root->GroupSelectedBackColor(), root->GroupFontColor(),
-                    root->GroupSelectedFontColor()};
-            font = &root->GroupFont();
-            break;
-        case TMenuKind::Launcher:
-            use = root->UseLauncherColors();
-            kind = {root->LauncherBackColor(), root->LauncherSelectedBackColor(), root->LauncherFontColor(),
-                    root->LauncherSelectedFontColor()};
-            font = &root->LauncherFont();
-            break;
-        case TMenuKind::FolderLauncher:
-            use = root->UseFolderLauncherColors();
-            kind = {root->FolderLauncherBackColor(), root->FolderLauncherSelectedBackColor(),
-                    root->FolderLauncherFontColor(), root->FolderLauncherSelectedFontColor()};
-            font = &root->FolderLauncherFont();
-            break;
-        case TMenuKind::URLLauncher:
-            use = root->UseURLLauncherColors();
-            kind = {root->URLLauncherBackColor(), root->URLLauncherSelectedBackColor(),
-                    root->URLLauncherFontColor(), root->URLLauncherSelectedFontColor()};
-            font = &root->URLLauncherFont();
-            break;
-    }
-    return ChooseColorSet(item.UseOwnColors(), OwnColors(item), use, kind, *font, OwnColors(*root),
-                          root->Font());
+TMenuStyle InheritedMenuStyle(const TExecItem& item) {
+    static const TFont kDefaultFont{};
+    const TRoot* root = RootAbove(item);
+    if (!root) return {{}, &kDefaultFont};
+    const KindStyle kind = KindStyleOf(*root, MenuKindOf(item));
+    return ChooseColorSet(false, {}, kind.use, kind.colors, *kind.font, OwnColors(*root), root->Font());
 }
 
 // ---------------------------------------------------------------- captions

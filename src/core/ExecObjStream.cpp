@@ -12,6 +12,7 @@
 #include "core/DataFile.h"
 #include "core/ExecObj.h"
 #include "core/FileStore.h"
+#include "core/SeekIconThread.h"
 #include "core/TextCodec.h"
 
 namespace kalvort {
@@ -217,30 +218,6 @@ void WriteValues(const T& item, TDataWriter& stream, const Fields<T>& fields) {
     for (const Field<T>& field : fields) stream.WriteStreamLine(field.write(item));
 }
 
-// Any tag of the format.
-bool IsTag(std::string_view line) {
-    static constexpr std::string_view kTags[] = {
-        tags::kRoot,
-        tags::kRootComposite,
-        tags::kRootEnd,
-        tags::kFolder,
-        tags::kFolderComposite,
-        tags::kFolderEnd,
-        tags::kRecycledFolder,
-        tags::kRecycledFolderComposite,
-        tags::kRecycledFolderEnd,
-        tags::kLauncher,
-        tags::kLauncherEnd,
-        tags::kLauncherFolder,
-        tags::kLauncherFolderEnd,
-        tags::kLauncherURL,
-        tags::kLauncherURLEnd,
-    };
-    for (std::string_view tag : kTags)
-        if (line == tag) return true;
-    return false;
-}
-
 bool IsHeaderTerminator(std::string_view line) {
     return line == tags::kRootComposite || line == tags::kFolderComposite ||
            line == tags::kRecycledFolderComposite;
@@ -257,7 +234,7 @@ void ReadValues(T& item, TDataReader& stream, const Fields<T>& fields, std::stri
     for (std::size_t position = 0; line != terminator; ++position) {
         if (position < fields.size())
             fields[position].read(item, line, stream);
-        else if (IsTag(line))
+        else if (IsDataFileTag(line))
             stream.MarkIncomplete();
         if (stream.AtEnd()) {
             stream.MarkIncomplete();
@@ -273,6 +250,35 @@ void ReadValues(T& item, TDataReader& stream, const Fields<T>& fields, std::stri
 void CheckGroupEnd(TDataReader& stream, const std::string& last, std::string_view closingTag) {
     if (last.starts_with("[/") && last != closingTag) stream.MarkIncomplete();
 }
+
+// The list shows the current group once, after the read, instead of a row
+// for each item as it comes and then every row again.
+class TRowsAfterRead {
+public:
+    explicit TRowsAfterRead(TRoot& root) : root_(root) { root_.SetReadingFile(true); }
+    ~TRowsAfterRead() { root_.SetReadingFile(false); }
+    TRowsAfterRead(const TRowsAfterRead&) = delete;
+    TRowsAfterRead& operator=(const TRowsAfterRead&) = delete;
+
+    // A read that failed: the current group's rows of what was read, in
+    // reading order, as they would have come.
+    void ShowWhatWasRead() noexcept {
+        root_.SetReadingFile(false);
+        IListView* view = TRoot::ListView();
+        TCompositeItem* current = root_.CurrentFolder();
+        if (!view || !current) return;
+        try {
+            ScopedUpdate<IListView> update(view);
+            for (int i = 0; i < current->GetCount(); ++i)
+                if (TExecItem* child = current->GetItem(i)) child->BindListItem(view->Add());
+        } catch (...) {
+            // The read's own error is the one to report.
+        }
+    }
+
+private:
+    TRoot& root_;
+};
 
 bool IsGroupTag(std::string_view line) {
     return line == tags::kFolder || line == tags::kRecycledFolder;
@@ -433,16 +439,22 @@ void TRoot::LoadFromFile(const std::string& fileName, IFileStore& store, const I
         if (result) *result = outcome;
     };
     {
+        // The icons come from one batch once the tree is read.
+        TIconServices::TBatch icons(IconServices());
         ScopedUpdate<ITreeView> update(TreeView());
         ClearItems();
         if (IImageList* images = MenuImages())
             while (images->Count() > 5) images->Delete(images->Count() - 1);
         TDataReader stream(bytes, codec);
-        try {
-            LoadFromStream(stream);
-        } catch (...) {
-            keepDamaged();
-            throw;
+        {
+            TRowsAfterRead rows(*this);
+            try {
+                LoadFromStream(stream);
+            } catch (...) {
+                keepDamaged();
+                rows.ShowWhatWasRead();
+                throw;
+            }
         }
         if (stream.Incomplete()) keepDamaged();
         TCompositeItem* current = CurrentFolder() ? CurrentFolder() : this;

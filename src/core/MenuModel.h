@@ -1,8 +1,10 @@
 #pragma once
 // The launcher menu as the item tree builds it: rows with their caption,
-// image and item, groups holding the rows of their shown children. The
-// user-interface layer turns the rows into the real menu and draws each row
-// from the rules below, which need no window to be decided.
+// image and item. The top level is built when the tree changed; a group's
+// rows are made from the tree as it is when its submenu opens, so a large
+// tree costs nothing until a part of it is shown. The user-interface layer
+// turns the rows into the real menu and draws each row from the rules below,
+// which need no window to be decided.
 
 #include <cstddef>
 #include <string>
@@ -10,10 +12,13 @@
 #include <vector>
 
 #include "core/Graphics.h"
+#include "core/ItemRef.h"
 
 namespace kalvort {
 
 class TExecItem;
+class TCompositeItem;
+class TLauncher;
 
 // Which colour set and font a row takes, and whether it has a submenu.
 enum class TMenuKind { Group, Launcher, FolderLauncher, URLLauncher };
@@ -21,9 +26,14 @@ enum class TMenuKind { Group, Launcher, FolderLauncher, URLLauncher };
 struct TMenuRow {
     std::string Caption;
     int ImageIndex = -1;
-    TExecItem* Item = nullptr;
+    // Resolved whenever the row is measured, drawn or chosen; null once the
+    // item is gone.
+    TItemRef Item;
     TMenuKind Kind = TMenuKind::Group;
-    // The rows of a group's shown children: groups first, then launchers.
+    // A group row that opens a submenu: the group shows at least one child.
+    bool HasSubmenu = false;
+    // The rows built into this row (the top level); a group row's own rows
+    // come from SubmenuRows.
     std::vector<TMenuRow> Children;
 };
 
@@ -39,6 +49,20 @@ public:
     // can follow. The rows it was made from may be gone afterwards.
     virtual void Rebuilt() {}
 };
+
+// The rows of Group's shown children as the tree is now: groups first, then
+// the other children, each part in the order of the child list.
+std::vector<TMenuRow> MenuRowsOf(TCompositeItem& group);
+// The rows of the submenu of a group row: none when its group is gone or no
+// longer in the tree.
+std::vector<TMenuRow> SubmenuRows(const TItemRef& group);
+
+// What the row of Item is measured and drawn from: null once the item is gone.
+const TExecItem* MenuRowItem(const TItemRef& item);
+// What choosing the row of Item starts: its launcher while it still hangs in
+// the tree; null for a group, and for an item that has gone or was taken out,
+// whose row must start nothing.
+TLauncher* MenuRowLauncher(const TItemRef& item);
 
 // ------------------------------------------------------------- row captions
 
@@ -79,6 +103,10 @@ struct TMenuStyle {
 // applies: the item's own colours with the kind's font; the kind's set with
 // the kind's font; the common set with the common font.
 TMenuStyle MenuRowStyle(const TExecItem& item);
+// The style Item's row takes while it does not use its own colours: the
+// kind's set and font when the kind's switch is on, else the common ones.
+// The colour dialogs show it and preview with it.
+TMenuStyle InheritedMenuStyle(const TExecItem& item);
 TMenuKind MenuKindOf(const TExecItem& item);
 
 // ------------------------------------------------------------------ sizes

@@ -21,6 +21,9 @@ public:
     virtual void Delete(int index) = 0;
     // Appends a copy of Icon; answers its index, or -1 when it cannot.
     virtual int AddIcon(void* icon) = 0;
+    // Appends a copy of image Index, far cheaper than adding its icon again;
+    // answers the new index, or -1.
+    virtual int AddCopy(int index) = 0;
     // Draws image Index with its mask at (X, Y) of the device context.
     virtual void Draw(void* dc, int index, int x, int y) const = 0;
 };

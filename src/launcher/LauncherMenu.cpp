@@ -175,22 +175,45 @@ void PaintMenuItemSample(HDC dc, int x, int y, int width, TColor backColor, TCol
 
 namespace {
 
+// A row whose item has gone: blank, and as small as a row gets.
+void MeasureGoneRow(int& width, int& height) {
+    width = MenuRowWidth(0);
+    height = MenuRowHeight(0);
+}
+
+void DrawGoneRow(HDC dc, const RECT& rect) {
+    Fill(dc, rect.left, rect.top, rect.right, rect.bottom, TColorSet{}.BackColor);
+}
+
 void AddRows(TMenuItem& parent, const std::vector<TMenuRow>& rows) {
     for (const TMenuRow& row : rows) {
         TMenuItem& menuItem = parent.Add(std::make_unique<TMenuItem>(row.Caption));
         menuItem.ImageIndex = row.ImageIndex;
-        // Bound to the item itself: a row paints the item's caption, image
-        // and colours as they are when it is painted.
-        const TExecItem* item = row.Item;
+        // Each handler finds the item when it runs: a row paints the item's
+        // caption, image and colours as they are then, and a row whose item
+        // has gone paints and starts nothing.
+        const TItemRef item = row.Item;
         menuItem.OnMeasureItem = [item](HDC dc, int& width, int& height) {
-            MeasureMenuRow(dc, *item, width, height);
+            if (const TExecItem* now = MenuRowItem(item))
+                MeasureMenuRow(dc, *now, width, height);
+            else
+                MeasureGoneRow(width, height);
         };
         menuItem.OnDrawItem = [item](HDC dc, const RECT& rect, bool selected) {
-            DrawMenuRow(dc, rect, selected, *item);
+            if (const TExecItem* now = MenuRowItem(item))
+                DrawMenuRow(dc, rect, selected, *now);
+            else
+                DrawGoneRow(dc, rect);
         };
-        if (auto* launcher = dynamic_cast<TLauncher*>(row.Item))
-            menuItem.OnClick = [launcher, &menuItem] { launcher->Execute(&menuItem); };
-        AddRows(menuItem, row.Children);
+        if (row.Kind == TMenuKind::Group) {
+            // A submenu is made from the tree as it is when it opens.
+            if (row.HasSubmenu)
+                menuItem.OnPopulate = [item](TMenuItem& self) { AddRows(self, SubmenuRows(item)); };
+        } else {
+            menuItem.OnClick = [item, &menuItem] {
+                if (TLauncher* launcher = MenuRowLauncher(item)) launcher->Execute(&menuItem);
+            };
+        }
     }
 }
 

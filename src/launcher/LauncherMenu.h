@@ -32,7 +32,8 @@ void PaintMenuItemSample(HDC dc, int x, int y, int width, TColor backColor, TCol
                          TColor selectedBackColor, TColor selectedFontColor, const TFont& font,
                          const std::string& caption, bool selected, IImageList* images);
 
-// The menu the tree builds into; every build makes its menu items anew.
+// The menu the tree builds into: every build makes the top level's items
+// anew, and a group's submenu is made each time it opens.
 class TLauncherMenu : public TPopupMenuEx, public TMenuModel {
 public:
     TLauncherMenu() { OwnerDraw = true; }

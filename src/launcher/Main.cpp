@@ -241,15 +241,6 @@ void TKalvortMain::FormShow() {
     }
 }
 
-void TKalvortMain::AddLauncherFromPath(const std::string& path) {
-    // The path as the launcher and the data file will keep it: one that
-    // names nothing, or that the data file cannot keep, makes no launcher.
-    const std::optional<std::string> stored = LauncherPathFromArgument(WatchSystem(), path);
-    if (!stored) return;
-    // The launcher of *stored is made here once the launcher property form
-    // exists (it fills the new launcher from the path).
-}
-
 void TKalvortMain::FormCloseQuery(bool& canClose) {
     if (!FClosing) {
         canClose = false;
@@ -323,6 +314,9 @@ LRESULT TKalvortMain::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
             StatusBar1.AutoSize();
             LayoutViews();
             break;
+        case kShowPathMessages:
+            ShowPathMessages();
+            return 0;
         case kShowPendingError:
             if (!pendingErrors_.empty()) {
                 const std::string message = pendingErrors_.front();

@@ -44,7 +44,11 @@ public:
     ~TKalvortMain() override;
 
     static bool IsWindowsNT();
+    // A path from the command line or a second start as a launcher at the
+    // top level (MainPaths.cpp).
     void AddLauncherFromPath(const std::string& path);
+    // Posted to show what paths handed over could not become.
+    static constexpr UINT kShowPathMessages = WM_APP + 20;
 
     TRoot* Root() const { return FRoot.get(); }
     const std::string& DataFileName() const { return FDataFileName; }
@@ -180,6 +184,9 @@ private:
     void WMEndSession(bool ending);
     // Answers kHandOverTaken, or 0 when the window is closing and takes nothing.
     LRESULT ReceiveActiveMessage(WPARAM wParam);
+    // What paths handed over could not become, in one box after the paths
+    // that came together (MainPaths.cpp).
+    void ShowPathMessages();
     void RefuseClosing(const std::string& message, bool postMessage);
     // Saves the settings; a failure is shown and goes no further.
     void SaveSettingsShowingError();
@@ -329,6 +336,9 @@ private:
     bool FQueryingEndSession = false;
     // Errors to show once the logoff query has been answered, one per posted message.
     std::vector<std::string> pendingErrors_;
+    // Paths that made no launcher, and errors on the way, not yet shown.
+    std::vector<std::string> pathRefusals_;
+    std::vector<std::string> pathErrors_;
     // The list's change handler while an exit is under way.
     std::function<void(IListItem*)> listChangeWhileClosing_;
     // The tree view's width; dragging the splitter changes it.

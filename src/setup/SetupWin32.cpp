@@ -77,6 +77,23 @@ struct Variant {
     Variant& operator=(const Variant&) = delete;
 };
 
+bool Shown(const TForm* form) {
+    return form && form->Handle() && form->Visible();
+}
+
+// The boxes' captions and icons by TBoxType, as the program's other boxes have them.
+struct TBoxKind {
+    TMsgDlgType type;
+    UINT icon;
+    const char* caption;
+};
+constexpr TBoxKind kBoxKinds[] = {
+    {TMsgDlgType::mtWarning, MB_ICONWARNING, "警告"},
+    {TMsgDlgType::mtError, MB_ICONSTOP, "エラー"},
+    {TMsgDlgType::mtInformation, MB_ICONINFORMATION, "情報"},
+    {TMsgDlgType::mtConfirmation, MB_ICONQUESTION, "確認"},
+};
+
 bool Elevated() {
     HANDLE token = nullptr;
     if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return false;
@@ -257,7 +274,8 @@ bool TWin32SetupSystem::LauncherRunning() {
 void TWin32SetupSystem::StartLauncher(const std::string& file, const std::string& folder) {
     const std::wstring target = Widen(file), directory = Widen(folder);
     if (Elevated() && StartThroughDesktop(target, directory)) return;
-    ShellExecuteW(Application().ActiveOwner(), nullptr, target.c_str(), nullptr, directory.c_str(), SW_SHOW);
+    ShellExecuteW(Shown(Owner) ? Owner->Handle() : Application().ActiveOwner(), nullptr, target.c_str(),
+                  nullptr, directory.c_str(), SW_SHOW);
 }
 
 bool TWin32SetupSystem::IsNT() {
@@ -304,24 +322,22 @@ void TWin32SetupUI::Beep(TBeep sound) {
 }
 
 TAnswer TWin32SetupUI::Box(const std::string& text, TBoxType type, TBoxButtons buttons) {
-    TMsgDlgType kind = TMsgDlgType::mtInformation;
-    switch (type) {
-        case TBoxType::Warning:
-            kind = TMsgDlgType::mtWarning;
-            break;
-        case TBoxType::Error:
-            kind = TMsgDlgType::mtError;
-            break;
-        case TBoxType::Information:
-            kind = TMsgDlgType::mtInformation;
-            break;
-        case TBoxType::Confirmation:
-            kind = TMsgDlgType::mtConfirmation;
-            break;
+    const TBoxKind& kind = kBoxKinds[static_cast<size_t>(type)];
+    const bool yesNo = buttons == TBoxButtons::YesNo;
+    int answer;
+    if (Shown(Owner) && !Application().OnMessageBox) {
+        // On the dialog, also when the user has gone to another program in
+        // the meantime: the program's own boxes sit on the active window,
+        // and then there is none.
+        const HWND owner = Owner->Handle();
+        ModalScope modal(owner);
+        answer = MessageBoxW(owner, Widen(text).c_str(), Widen(kind.caption).c_str(),
+                             kind.icon | (yesNo ? MB_YESNO : MB_OK) | MB_SETFOREGROUND);
+    } else {
+        answer = MessageDlg(text, kind.type, yesNo ? mbYesNo : mbOK);
     }
-    int answer = MessageDlg(text, kind, buttons == TBoxButtons::YesNo ? mbYesNo : mbOK);
-    if (answer == mrYes) return TAnswer::Yes;
-    if (answer == mrNo) return TAnswer::No;
+    if (answer == IDYES) return TAnswer::Yes;
+    if (answer == IDNO) return TAnswer::No;
     return TAnswer::OK;
 }
 

@@ -32,9 +32,12 @@ public:
     bool LauncherRunning() override;
     // As the desktop's user: an elevated setup hands the start to the shell
     // of the desktop, so that the launcher does not run as administrator.
+    // Else through the shell, on Owner (null: the program's active window).
     void StartLauncher(const std::string& file, const std::string& folder) override;
     bool IsNT() override;
     std::string WindowsFolder() override;
+
+    TForm* Owner = nullptr;
 };
 
 // Each shortcut through its own TShellLink.

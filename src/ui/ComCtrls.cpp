@@ -51,9 +51,80 @@ TImageList::TImageList(int width, int height)
     if (!handle_) throw EWin32Error("ImageList_Create", GetLastError());
 }
 
+bool TImageList::Reserve() {
+    const int room = ImageList_GetImageCount(Handle());
+    if (count_ < room) return true;
+    // Half as much again: each image is copied a bounded number of times.
+    return ImageList_SetImageCount(Handle(), static_cast<UINT>(std::max(room + room / 2, 64))) != FALSE;
+}
+
+namespace {
+
+// The icon's own colour and mask bitmaps, when they already have the list's
+// size and colours: the control then takes them as they are, without making
+// a fitted copy of the icon first, which costs several times as much.
+bool BitmapsOf(HICON icon, int width, int height, UniqueBitmap& color, UniqueBitmap& mask) {
+    ICONINFO info{};
+    if (!GetIconInfo(icon, &info)) return false;
+    color.reset(info.hbmColor);
+    mask.reset(info.hbmMask);
+    BITMAP bitmap{};
+    return color && GetObjectW(color.get(), sizeof bitmap, &bitmap) && bitmap.bmWidth == width &&
+           bitmap.bmHeight == height && bitmap.bmBitsPixel == 32;
+}
+
+}  // namespace
+
 int TImageList::AddIcon(void* icon) {
-    if (!icon) return -1;
-    return ImageList_AddIcon(Handle(), static_cast<HICON>(icon));
+    if (!icon || !Reserve()) return -1;
+    auto handle = static_cast<HICON>(icon);
+    int width = 0, height = 0;
+    ImageList_GetIconSize(Handle(), &width, &height);
+    CopySource made;
+    if (BitmapsOf(handle, width, height, made.color, made.mask)) {
+        if (!ImageList_Replace(Handle(), count_, made.color.get(), made.mask.get())) return -1;
+        // Copies of this image, which usually follow, take the same bitmaps.
+        made.index = count_;
+        copySource_ = std::move(made);
+    } else if (ImageList_ReplaceIcon(Handle(), count_, handle) < 0) {
+        return -1;
+    }
+    return count_++;
+}
+
+int TImageList::AddCopy(int index) {
+    if (index < 0 || index >= count_ || !Reserve()) return -1;
+    if (copySource_.index != index) {
+        copySource_ = {};
+        UniqueIcon icon(ImageList_GetIcon(Handle(), index, ILD_NORMAL));
+        int width = 0, height = 0;
+        ImageList_GetIconSize(Handle(), &width, &height);
+        if (!icon || !BitmapsOf(icon.get(), width, height, copySource_.color, copySource_.mask)) {
+            copySource_ = {};
+            // The slow way, which takes any icon.
+            if (!icon || ImageList_ReplaceIcon(Handle(), count_, icon.get()) < 0) return -1;
+            return count_++;
+        }
+        copySource_.index = index;
+    }
+    if (!ImageList_Replace(Handle(), count_, copySource_.color.get(), copySource_.mask.get())) return -1;
+    return count_++;
+}
+
+int TImageList::AddMasked(HBITMAP bitmap, COLORREF maskColor) {
+    // The control appends after its last image: give the room back first.
+    if (count_ != ImageList_GetImageCount(Handle()))
+        ImageList_SetImageCount(Handle(), static_cast<UINT>(count_));
+    const int index = ImageList_AddMasked(Handle(), bitmap, maskColor);
+    count_ = ImageList_GetImageCount(Handle());
+    return index;
+}
+
+void TImageList::Delete(int index) {
+    if (index < 0 || index >= count_) return;
+    copySource_ = {};
+    // The last image stays as room for the next one.
+    if (index == count_ - 1 || ImageList_Remove(Handle(), index)) --count_;
 }
 
 // --------------------------------------------------------------------- TListItem
@@ -63,10 +134,18 @@ HWND TListItem::View() const {
 }
 
 int TListItem::Index() const {
+    if (layout_ == view_.layout_ && index_ >= 0) return index_;
+    layout_ = view_.layout_;
+    LVITEMW item{};
+    item.mask = LVIF_PARAM;
+    item.iItem = index_;
+    if (index_ >= 0 && ListView_GetItem(View(), &item) && item.lParam == reinterpret_cast<LPARAM>(this))
+        return index_;
     LVFINDINFOW find{};
     find.flags = LVFI_PARAM;
     find.lParam = reinterpret_cast<LPARAM>(this);
-    return ListView_FindItem(View(), -1, &find);
+    index_ = ListView_FindItem(View(), -1, &find);
+    return index_;
 }
 
 std::string TListItem::Caption() const {
@@ -143,6 +222,7 @@ void TListItem::MakeVisible(bool partialOK) {
 void TListItem::Delete() {
     data_ = nullptr;
     if (int index = Index(); index >= 0) ListView_DeleteItem(View(), index);
+    ++view_.layout_;
     view_.Remove(this);  // frees this row
 }
 
@@ -172,11 +252,7 @@ void TListView::AddColumn(const std::string& caption, int width) {
     column.pszText = text.data();
     column.cx = width;
     column.iSubItem = ColumnCount();
-    ListView_InsertColumn(Handle(), ColumnCount(), &column);
-}
-
-int TListView::ColumnCount() const {
-    return Header_GetItemCount(ListView_GetHeader(Handle()));
+    if (ListView_InsertColumn(Handle(), ColumnCount(), &column) >= 0) ++columns_;
 }
 
 void TListView::BeginUpdate() {
@@ -197,17 +273,22 @@ TListItem* TListView::Item(int index) const {
 }
 
 TListItem* TListView::Insert(int index) {
-    auto owned = std::unique_ptr<TListItem>(new TListItem(*this));
+    const int count = Count();
+    const int at = std::clamp(index, 0, count);
+    // Rows after it move down; one at the end moves none.
+    if (at < count) ++layout_;
+    auto owned = std::unique_ptr<TListItem>(new TListItem(*this, at, layout_));
     TListItem* row = owned.get();
     // Known before the control reports the new row.
     rows_.emplace(row, std::move(owned));
     LVITEMW item{};
     item.mask = LVIF_TEXT | LVIF_PARAM | LVIF_IMAGE;
-    item.iItem = std::clamp(index, 0, Count());
+    item.iItem = at;
     item.pszText = const_cast<wchar_t*>(L"");
     item.iImage = -1;
     item.lParam = reinterpret_cast<LPARAM>(row);
-    if (ListView_InsertItem(Handle(), &item) < 0) {
+    row->index_ = ListView_InsertItem(Handle(), &item);
+    if (row->index_ < 0) {
         rows_.erase(row);
         throw EWin32Error("LVM_INSERTITEM", GetLastError());
     }
@@ -219,6 +300,7 @@ TListItem* TListView::Insert(int index) {
 void TListView::Clear() {
     for (auto& [key, row] : rows_) row->data_ = nullptr;
     ListView_DeleteAllItems(Handle());
+    ++layout_;
     rows_.clear();
 }
 

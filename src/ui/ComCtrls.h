@@ -18,6 +18,7 @@
 
 #include "core/Views.h"
 #include "ui/Forms.h"
+#include "ui/Handles.h"
 
 namespace kalvort {
 
@@ -32,25 +33,39 @@ struct ImageListDestroyer {
 };
 using UniqueImageList = std::unique_ptr<std::remove_pointer_t<HIMAGELIST>, ImageListDestroyer>;
 
+// The control grows its list by a fixed step, copying every image each
+// time: a list of thousands of icons grew slower with every one. This one
+// keeps room ahead, growing it by half as it fills, so appending stays cheap
+// at any size; the images past Count are blank and nothing shows them.
 class TImageList : public IImageList {
 public:
     // 32-bit colour with a mask.
     explicit TImageList(int width = 16, int height = 16);
 
     HIMAGELIST Handle() const { return handle_.get(); }
-    int Count() const override { return ImageList_GetImageCount(Handle()); }
-    void Delete(int index) override { ImageList_Remove(Handle(), index); }
+    int Count() const override { return count_; }
+    void Delete(int index) override;
     int AddIcon(void* icon) override;
+    int AddCopy(int index) override;
     void Draw(void* dc, int index, int x, int y) const override {
         ImageList_Draw(Handle(), index, static_cast<HDC>(dc), x, y, ILD_NORMAL);
     }
     // Appends Bitmap; its pixels of MaskColor are transparent.
-    int AddMasked(HBITMAP bitmap, COLORREF maskColor) {
-        return ImageList_AddMasked(Handle(), bitmap, maskColor);
-    }
+    int AddMasked(HBITMAP bitmap, COLORREF maskColor);
 
 private:
+    // Room for one more image at Count.
+    bool Reserve();
+
     UniqueImageList handle_;
+    int count_ = 0;
+    // The image copies are made of, taken out of the list once: the
+    // control's own copy would lose the image's alpha channel.
+    struct CopySource {
+        int index = -1;
+        UniqueBitmap color;
+        UniqueBitmap mask;
+    } copySource_;
 };
 
 class TListView;
@@ -84,7 +99,7 @@ public:
 
 private:
     friend class TListView;
-    explicit TListItem(TListView& view) : view_(view) {}
+    TListItem(TListView& view, int index, unsigned layout) : view_(view), index_(index), layout_(layout) {}
     HWND View() const;
     UINT State(UINT mask) const;
     void SetState(UINT state, UINT mask);
@@ -92,6 +107,12 @@ private:
     void ShowSubItem(int index);
 
     TListView& view_;
+    // Where the row stood when last seen, and the view's layout then: rows
+    // move only as others are inserted before them or deleted, so the place
+    // is taken as it is while the layout stays, checked after a change, and
+    // looked for only when it is wrong.
+    mutable int index_;
+    mutable unsigned layout_;
     TExecItem* data_ = nullptr;
     std::vector<std::string> subItems_;
     // What the control asks for when the row shows no image (-1).
@@ -107,7 +128,7 @@ public:
     ~TListView() override;
 
     void AddColumn(const std::string& caption, int width);
-    int ColumnCount() const;
+    int ColumnCount() const { return columns_; }
     int ColumnWidth(int column) const { return ListView_GetColumnWidth(Handle(), column); }
     void SetColumnWidth(int column, int width) { ListView_SetColumnWidth(Handle(), column, width); }
 
@@ -143,6 +164,10 @@ private:
     std::unordered_map<const TListItem*, std::unique_ptr<TListItem>> rows_;
     int updates_ = 0;
     UniqueImageList checkImages_;
+    int columns_ = 0;
+    // Changes whenever rows may have moved: an insert before the end, a
+    // delete (a sort of the rows must change it too).
+    unsigned layout_ = 0;
 };
 
 // One node. The control's item points back to it; the view owns it and

@@ -18,7 +18,13 @@ namespace kalvort {
 
 namespace {
 
-constexpr wchar_t kFormProp[] = L"KalvortForm";
+// The form of each window of ours. A window property would do, but under
+// Wine every property read is a round trip to the window server, and the
+// lookup runs at every message: the list view alone sends several per row.
+std::unordered_map<HWND, TForm*>& Forms() {
+    static std::unordered_map<HWND, TForm*> forms;
+    return forms;
+}
 
 void RegisterFormClass(const std::wstring& name, WNDPROC proc) {
     WNDCLASSEXW wc{};
@@ -71,7 +77,7 @@ TForm::~TForm() {
     // Pages and panels last: their controls go first.
     while (!owned_.empty()) owned_.pop_back();
     if (handle_) {
-        RemovePropW(handle_, kFormProp);
+        Forms().erase(handle_);
         DestroyWindow(handle_);
         handle_ = nullptr;
     }
@@ -80,22 +86,26 @@ TForm::~TForm() {
 void TForm::DestroyHandle() {
     if (!handle_) return;
     if (OnDestroy) OnDestroy();
-    RemovePropW(handle_, kFormProp);
+    Forms().erase(handle_);
     DestroyWindow(handle_);
     handle_ = nullptr;
 }
 
 TForm* TForm::FromHandle(HWND wnd) {
-    return wnd ? static_cast<TForm*>(GetPropW(wnd, kFormProp)) : nullptr;
+    if (!wnd) return nullptr;
+    auto it = Forms().find(wnd);
+    return it == Forms().end() ? nullptr : it->second;
 }
 
 LRESULT CALLBACK TForm::StaticWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_NCCREATE) {
         auto* form = static_cast<TForm*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
         form->handle_ = wnd;
-        SetPropW(wnd, kFormProp, form);
+        Forms()[wnd] = form;
     }
     TForm* form = FromHandle(wnd);
+    // A window destroyed from outside its form leaves no entry behind.
+    if (msg == WM_NCDESTROY) Forms().erase(wnd);
     if (!form) return DefWindowProcW(wnd, msg, wParam, lParam);
     LRESULT result = 0;
     Guard([&] { result = form->WndProc(msg, wParam, lParam); });
@@ -136,7 +146,7 @@ LRESULT TForm::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
             if (ShowPopupMenu(reinterpret_cast<HWND>(wParam), lParam)) return 0;
             break;
         case WM_INITMENUPOPUP:
-            TMenuItem::UpdateMenu(reinterpret_cast<HMENU>(wParam));
+            TMenuItem::InitMenuPopup(reinterpret_cast<HMENU>(wParam));
             return 0;
         case WM_MEASUREITEM:
             if (wParam == 0 && TMenuItem::MeasureItem(reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)))

@@ -27,8 +27,8 @@ std::unordered_map<UINT, TMenuItem*>& Commands() {
 }
 
 UINT AllocateCommand(TMenuItem* item) {
-    // With every id taken (a tree of more rows than ids) the item gets none
-    // and cannot be chosen.
+    // With every id taken the item gets none and cannot be chosen by its id;
+    // pop-up menus name their choice by position instead.
     if (Commands().size() >= kCommandCount) return 0;
     static UINT next = kFirstCommand;
     while (Commands().count(next)) next = next == 0xFFFF ? kFirstCommand : next + 1;
@@ -38,22 +38,65 @@ UINT AllocateCommand(TMenuItem* item) {
     return id;
 }
 
+// Every item alive, by the number its menu entries carry.
+std::unordered_map<ULONG_PTR, TMenuItem*>& Live() {
+    static std::unordered_map<ULONG_PTR, TMenuItem*> live;
+    return live;
+}
+
+ULONG_PTR NextSerial() {
+    static ULONG_PTR next = 0;
+    return ++next;
+}
+
 TMenuItem* ItemOf(HMENU menu, UINT position) {
     MENUITEMINFOW info{};
     info.cbSize = sizeof info;
     info.fMask = MIIM_DATA;
     if (!GetMenuItemInfoW(menu, position, TRUE, &info)) return nullptr;
-    return reinterpret_cast<TMenuItem*>(info.dwItemData);
+    return TMenuItem::FromData(info.dwItemData);
+}
+
+// The item whose submenu Menu is, and whether Menu names its choices by position.
+TMenuItem* OwnerOf(HMENU menu, bool& byPosition) {
+    MENUINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = MIM_MENUDATA | MIM_STYLE;
+    if (!GetMenuInfo(menu, &info)) return nullptr;
+    byPosition = (info.dwStyle & MNS_NOTIFYBYPOS) != 0;
+    return TMenuItem::FromData(info.dwMenuData);
+}
+
+void SetMenuOwner(HMENU menu, ULONG_PTR owner, bool byPosition) {
+    MENUINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = MIM_MENUDATA | (byPosition ? MIM_STYLE : 0);
+    info.dwMenuData = owner;
+    info.dwStyle = byPosition ? MNS_NOTIFYBYPOS : 0;
+    SetMenuInfo(menu, &info);
 }
 
 }  // namespace
 
 TMenuItem::TMenuItem(std::string caption, TAction* action)
-    : Caption(std::move(caption)), Action(action), command_(AllocateCommand(this)) {}
+    : Caption(std::move(caption)), Action(action), serial_(NextSerial()) {
+    Live()[serial_] = this;
+}
 
 TMenuItem::~TMenuItem() {
     if (linked_) linked_->RemoveClient(this);
     if (command_) Commands().erase(command_);
+    Live().erase(serial_);
+}
+
+TMenuItem* TMenuItem::FromData(ULONG_PTR data) {
+    auto it = Live().find(data);
+    return it == Live().end() ? nullptr : it->second;
+}
+
+UINT TMenuItem::Command() const {
+    if (!command_) command_ = AllocateCommand(const_cast<TMenuItem*>(this));
+    return command_;
 }
 
 TMenuItem& TMenuItem::Add(std::unique_ptr<TMenuItem> item) {
@@ -182,7 +225,7 @@ UINT TMenuItem::ShownState() const {
     return (enabled ? MFS_ENABLED : MFS_DISABLED) | (checked ? MFS_CHECKED : 0) | (Default ? MFS_DEFAULT : 0);
 }
 
-void TMenuItem::ShowRow(HMENU menu, UINT item, bool byPosition) const {
+void TMenuItem::ShowRow(HMENU menu, UINT position) const {
     MENUITEMINFOW info{};
     info.cbSize = sizeof info;
     info.fMask = MIIM_STATE;
@@ -196,7 +239,7 @@ void TMenuItem::ShowRow(HMENU menu, UINT item, bool byPosition) const {
         info.fMask |= MIIM_BITMAP;
         info.hbmpItem = HBMMENU_CALLBACK;
     }
-    SetMenuItemInfoW(menu, item, byPosition ? TRUE : FALSE, &info);
+    SetMenuItemInfoW(menu, position, TRUE, &info);
 }
 
 void TMenuItem::Link() {
@@ -215,9 +258,16 @@ BOOL CALLBACK RedrawMenuBar(HWND wnd, LPARAM menu) {
 
 void TMenuItem::ActionChanged(TAction&) {
     if (!shownIn_ || !IsMenu(shownIn_) || IsSeparator()) return;
-    ShowRow(shownIn_, command_, false);
-    // A row of a menu bar shows only once the bar is drawn again.
-    EnumThreadWindows(GetCurrentThreadId(), RedrawMenuBar, reinterpret_cast<LPARAM>(shownIn_));
+    // The row is found by the number it carries, whether its menu names
+    // its choices by command id or by position.
+    const int count = GetMenuItemCount(shownIn_);
+    for (int i = 0; i < count; ++i) {
+        if (ItemOf(shownIn_, static_cast<UINT>(i)) != this) continue;
+        ShowRow(shownIn_, static_cast<UINT>(i));
+        // A row of a menu bar shows only once the bar is drawn again.
+        EnumThreadWindows(GetCurrentThreadId(), RedrawMenuBar, reinterpret_cast<LPARAM>(shownIn_));
+        return;
+    }
 }
 
 void TMenuItem::ActionFreed(TAction& action) {
@@ -225,15 +275,16 @@ void TMenuItem::ActionFreed(TAction& action) {
     if (Action == &action) Action = nullptr;
 }
 
-void TMenuItem::BuildInto(HMENU menu) const {
+void TMenuItem::BuildInto(HMENU menu, bool byPosition) const {
     while (GetMenuItemCount(menu) > 0) DeleteMenu(menu, 0, MF_BYPOSITION);
+    SetMenuOwner(menu, serial_, byPosition);
     UINT position = 0;
     for (const auto& item : items_) {
         if (!item->Visible || (item->Action && !item->Action->Visible)) continue;
         MENUITEMINFOW info{};
         info.cbSize = sizeof info;
         info.fMask = MIIM_FTYPE | MIIM_DATA;
-        info.dwItemData = reinterpret_cast<ULONG_PTR>(item.get());
+        info.dwItemData = item->serial_;
         std::wstring text = Widen(item->ShownText());
         item->images_ = images_;
         if (item->IsSeparator()) {
@@ -243,7 +294,7 @@ void TMenuItem::BuildInto(HMENU menu) const {
             // mnemonics itself instead of asking through WM_MENUCHAR.
             info.fMask |= MIIM_ID | MIIM_STATE | (item->OnMeasureItem ? 0 : MIIM_STRING);
             info.fType = item->OnMeasureItem ? MFT_OWNERDRAW : MFT_STRING;
-            info.wID = item->command_;
+            info.wID = byPosition ? 0 : item->Command();
             info.dwTypeData = text.data();
             info.fState = item->ShownState();
             // Drawn by the item (DrawImage): a menu would draw a bitmap's
@@ -254,15 +305,25 @@ void TMenuItem::BuildInto(HMENU menu) const {
             }
             item->shownIn_ = menu;
             item->Link();
-            if (item->Count() > 0) {
+            if (item->HasSubmenu()) {
                 HMENU sub = CreatePopupMenu();
-                item->BuildInto(sub);
+                // One made when it opens stays empty until then.
+                if (item->OnPopulate)
+                    SetMenuOwner(sub, item->serial_, byPosition);
+                else
+                    item->BuildInto(sub, byPosition);
                 info.fMask |= MIIM_SUBMENU;
                 info.hSubMenu = sub;
             }
         }
         InsertMenuItemW(menu, position++, TRUE, &info);
     }
+}
+
+void TMenuItem::Populate(HMENU menu, bool byPosition) {
+    Clear();
+    OnPopulate(*this);
+    BuildInto(menu, byPosition);
 }
 
 TMenuItem* TMenuItem::FromCommand(UINT command) {
@@ -277,19 +338,34 @@ bool TMenuItem::DispatchCommand(UINT command) {
     return true;
 }
 
+bool TMenuItem::MenuCommand(HMENU menu, UINT position) {
+    // The menu may be gone, or its item: then nothing is chosen.
+    TMenuItem* item = IsMenu(menu) ? ItemOf(menu, position) : nullptr;
+    if (!item) return false;
+    item->Click();
+    return true;
+}
+
+void TMenuItem::InitMenuPopup(HMENU menu) {
+    bool byPosition = false;
+    if (TMenuItem* owner = OwnerOf(menu, byPosition); owner && owner->OnPopulate)
+        owner->Populate(menu, byPosition);
+    UpdateMenu(menu);
+}
+
 void TMenuItem::UpdateMenu(HMENU menu) {
     // Actions may have changed since the menu was built.
     int count = GetMenuItemCount(menu);
     for (int i = 0; i < count; ++i) {
         TMenuItem* item = ItemOf(menu, static_cast<UINT>(i));
         if (!item || item->IsSeparator()) continue;
-        item->ShowRow(menu, static_cast<UINT>(i), true);
+        item->ShowRow(menu, static_cast<UINT>(i));
     }
 }
 
 bool TMenuItem::MeasureItem(MEASUREITEMSTRUCT* measure) {
     if (measure->CtlType != ODT_MENU) return false;
-    auto* item = reinterpret_cast<TMenuItem*>(measure->itemData);
+    TMenuItem* item = FromData(measure->itemData);
     if (item && !item->OnMeasureItem && item->images_) return item->MeasureImage(measure);
     if (!item || !item->OnMeasureItem) return false;
     HDC dc = GetDC(nullptr);
@@ -304,7 +380,7 @@ bool TMenuItem::MeasureItem(MEASUREITEMSTRUCT* measure) {
 
 bool TMenuItem::DrawItem(DRAWITEMSTRUCT* draw) {
     if (draw->CtlType != ODT_MENU) return false;
-    auto* item = reinterpret_cast<TMenuItem*>(draw->itemData);
+    TMenuItem* item = FromData(draw->itemData);
     if (item && !item->OnMeasureItem && item->images_) return item->DrawImage(draw);
     if (!item || !item->OnDrawItem) return false;
     Guard([&] { item->OnDrawItem(draw->hDC, draw->rcItem, (draw->itemState & ODS_SELECTED) != 0); });
@@ -350,7 +426,7 @@ LRESULT TMenuItem::MenuChar(HMENU menu, wchar_t key) {
         info.fMask = MIIM_DATA | MIIM_STATE;
         if (!GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &info)) continue;
         if (info.fState & MFS_HILITE) highlighted = i;
-        auto* item = reinterpret_cast<TMenuItem*>(info.dwItemData);
+        TMenuItem* item = FromData(info.dwItemData);
         // The system handles the mnemonics of the items it draws itself.
         if (!item || !item->OnMeasureItem) continue;
         std::wstring underlined = Widen(SplitMenuCaption(item->ShownCaption()).Underlined());
@@ -391,8 +467,11 @@ LRESULT CALLBACK PopupWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) 
             case WM_COMMAND:
                 handled = TMenuItem::DispatchCommand(LOWORD(wParam));
                 break;
+            case WM_MENUCOMMAND:
+                handled = TMenuItem::MenuCommand(reinterpret_cast<HMENU>(lParam), static_cast<UINT>(wParam));
+                break;
             case WM_INITMENUPOPUP:
-                TMenuItem::UpdateMenu(reinterpret_cast<HMENU>(wParam));
+                TMenuItem::InitMenuPopup(reinterpret_cast<HMENU>(wParam));
                 handled = true;
                 break;
             case WM_MEASUREITEM:
@@ -442,16 +521,16 @@ void TPopupMenu::RemoveFreeNotification(IFreeNotification* client) {
 
 void TPopupMenu::Popup(int x, int y) {
     if (OnPopup) OnPopup();
-    UniqueMenu menu(CreatePopupMenu());
+    // The choice is posted naming this menu and a place in it, and runs once
+    // the menu has closed: the menu stays until the next pop-up.
+    shown_.reset(CreatePopupMenu());
     Items.SetImages(Images);
-    Items.BuildInto(menu.get());
+    Items.BuildInto(shown_.get(), true);
     HWND owner = Window();
-    UINT command = static_cast<UINT>(
-        TrackPopupMenuEx(menu.get(), TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN, x, y, owner, nullptr));
+    TrackPopupMenuEx(shown_.get(), TPM_RIGHTBUTTON | TPM_LEFTALIGN, x, y, owner, nullptr);
     // The system's advice for pop-ups of background windows: let the menu
     // close properly before the next one.
     PostMessageW(owner, WM_NULL, 0, 0);
-    if (command) PostMessageW(owner, WM_COMMAND, command, 0);
 }
 
 }  // namespace kalvort

@@ -48,6 +48,9 @@ public:
     // Owner drawing: when OnMeasureItem is set the item is drawn by the owner.
     std::function<void(HDC dc, int& width, int& height)> OnMeasureItem;
     std::function<void(HDC dc, const RECT& rect, bool selected)> OnDrawItem;
+    // A submenu made when it opens: the item's sub-items are cleared and
+    // this fills them, every time the submenu opens.
+    std::function<void(TMenuItem& item)> OnPopulate;
 
     TMenuItem& Add(std::unique_ptr<TMenuItem> item);
     TMenuItem& Add(std::string caption, TAction* action = nullptr);
@@ -57,8 +60,10 @@ public:
     TMenuItem& Item(int index) const { return *items_.at(static_cast<size_t>(index)); }
     // An owner-drawn item is a row whatever its caption.
     bool IsSeparator() const { return Caption == "-" && !OnMeasureItem; }
+    bool HasSubmenu() const { return Count() > 0 || OnPopulate; }
 
-    UINT Command() const { return command_; }
+    // The command id that WM_COMMAND carries; given at the first use.
+    UINT Command() const;
     // Runs the action (or OnClick).
     void Click();
     // The rows of this item's sub-items take their images from Images.
@@ -66,11 +71,18 @@ public:
     // The item of Key among the sub-items, at any depth, or null.
     TMenuItem* FindShortCut(std::uint16_t key);
 
-    // Builds the items into Menu, replacing what it held.
-    void BuildInto(HMENU menu) const;
+    // Builds the items into Menu, replacing what it held. ByPosition: the
+    // menu names the chosen item by its place (WM_MENUCOMMAND) and the
+    // items take no command ids, of which there are only so many.
+    void BuildInto(HMENU menu, bool byPosition = false) const;
 
     // Called by the windows that receive menu messages.
     static bool DispatchCommand(UINT command);
+    // WM_MENUCOMMAND: the item at Position of Menu.
+    static bool MenuCommand(HMENU menu, UINT position);
+    // WM_INITMENUPOPUP: a submenu made when it opens is made now; then the
+    // actions' states are shown.
+    static void InitMenuPopup(HMENU menu);
     static void UpdateMenu(HMENU menu);
     static bool MeasureItem(MEASUREITEMSTRUCT* item);
     static bool DrawItem(DRAWITEMSTRUCT* item);
@@ -79,6 +91,10 @@ public:
     // once, several are stepped through.
     static LRESULT MenuChar(HMENU menu, wchar_t key);
     static TMenuItem* FromCommand(UINT command);
+    // The item a menu entry's data names, while that item lives: the data
+    // is a number never given twice, so an entry left over from an item
+    // that is gone names nothing.
+    static TMenuItem* FromData(ULONG_PTR data);
 
 private:
     const std::string& ShownCaption() const;
@@ -87,8 +103,10 @@ private:
     int ShownImage() const;
     // MFS_ENABLED or MFS_DISABLED, MFS_CHECKED, MFS_DEFAULT.
     UINT ShownState() const;
-    // The row in Menu takes the item's caption and state.
-    void ShowRow(HMENU menu, UINT item, bool byPosition) const;
+    // The row at Position of Menu takes the item's caption and state.
+    void ShowRow(HMENU menu, UINT position) const;
+    // Fills a submenu made when it opens.
+    void Populate(HMENU menu, bool byPosition);
     // The row's image from the menu's image list, faded while the row is disabled.
     bool MeasureImage(MEASUREITEMSTRUCT* measure) const;
     bool DrawImage(DRAWITEMSTRUCT* draw) const;
@@ -98,9 +116,10 @@ private:
     void ActionFreed(TAction& action) override;
 
     std::vector<std::unique_ptr<TMenuItem>> items_;
-    UINT command_;
+    const ULONG_PTR serial_;
+    mutable UINT command_ = 0;
     // The menu the item's row was built into last, and the action it hears from.
-    HMENU shownIn_ = nullptr;
+    mutable HMENU shownIn_ = nullptr;
     TAction* linked_ = nullptr;
     mutable HIMAGELIST images_ = nullptr;
 };
@@ -155,6 +174,8 @@ public:
 
 private:
     std::vector<IFreeNotification*> freeNotifications_;
+    // The menu last shown, whose posted choice names it.
+    UniqueMenu shown_;
 };
 
 }  // namespace kalvort

@@ -724,20 +724,25 @@ TEST_F(DataFileTest, LoadingReplacesTheTreeAndFillsTheViews) {
 
     Lines lines = EveryKind();
     lines[IndexOf(lines, "[FOLDER]") + 4] = "1";
+    const int made = list.Made();
     Load(Bytes(lines));
     EXPECT_EQ(images.Count(), 5) << "the launcher icons go; the five fixed images stay";
     EXPECT_EQ(tree.Outline(), "カルボト(ツール,ゴミ入れ)");
     EXPECT_EQ(list.Captions(), (std::vector<std::string>{"メモ帳", "ソフト", "予定"}));
+    EXPECT_EQ(list.Made() - made, 3) << "each row is made once, after the read";
     EXPECT_EQ(tree.Selected(), tree.NodeOf(Group(0)));
     EXPECT_EQ(tree.Focused(), tree.NodeOf(Group(0)));
     EXPECT_TRUE(tree.Updates().Balanced());
     EXPECT_TRUE(root_->MenuChanged());
     EXPECT_FALSE(root_->AutoChanged());
 
-    // A damaged file: the update ends all the same.
+    // A damaged file: the update ends all the same, and the list shows the
+    // current group's items that were read.
     lines[IndexOf(lines, "[LAUNCHER]") + 5] = "x";
     EXPECT_THROW(Load(Bytes(lines)), EConvertError);
     EXPECT_TRUE(tree.Updates().Balanced());
+    EXPECT_EQ(list.Captions(), std::vector<std::string>{"メモ帳"});
+    EXPECT_EQ(list.Items(), std::vector<TExecItem*>{Group(0)->GetItem(0)});
     root_.reset();
 }
 

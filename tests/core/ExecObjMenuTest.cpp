@@ -73,13 +73,17 @@ void Build(TCompositeItem* group, std::string_view& text) {
     }
 }
 
-// The rows as a line: a group row as "Name(...)", even without children.
+// The rows as a line, each submenu opened as the menu would: a group row as
+// "Name(...)", even without children.
 std::string Outline(const std::vector<TMenuRow>& rows) {
     std::string out;
     for (const TMenuRow& row : rows) {
         if (!out.empty()) out += ' ';
         out += row.Caption;
-        if (row.Kind == TMenuKind::Group) out += "(" + Outline(row.Children) + ")";
+        if (row.Kind != TMenuKind::Group) continue;
+        const std::vector<TMenuRow> submenu = SubmenuRows(row.Item);
+        EXPECT_EQ(row.HasSubmenu, !submenu.empty()) << row.Caption;
+        out += "(" + Outline(submenu) + ")";
     }
     return out;
 }
@@ -154,11 +158,11 @@ TEST_F(MenuTest, EachRowCarriesItsItemKindAndImage) {
         EXPECT_EQ(rows[i].Caption, expected[i].caption);
         EXPECT_EQ(rows[i].Kind, expected[i].kind);
         EXPECT_EQ(rows[i].ImageIndex, expected[i].image);
-        ASSERT_NE(rows[i].Item, nullptr);
-        EXPECT_EQ(rows[i].Item->Caption(), expected[i].caption);
-        EXPECT_EQ(rows[i].Item->Parent(), root_.get());
+        ASSERT_NE(rows[i].Item.Get(), nullptr);
+        EXPECT_EQ(rows[i].Item.Get()->Caption(), expected[i].caption);
+        EXPECT_EQ(rows[i].Item.Get()->Parent(), root_.get());
     }
-    EXPECT_EQ(rows[0].Children.at(0).Item->Parent(), rows[0].Item);
+    EXPECT_EQ(SubmenuRows(rows[0].Item).at(0).Item.Get()->Parent(), rows[0].Item.Get());
 }
 
 TEST_F(MenuTest, BuildMenuWorksOnlyWhenTheTreeSaysTheMenuChanged) {
@@ -198,6 +202,70 @@ TEST_F(MenuTest, BuildMenuIntoARowRebuildsOnlyThatRow) {
     EXPECT_EQ(Outline(other.Children), "G() b");
     EXPECT_EQ(Outline(menu_.TopLevel.Children), "G() a");
     EXPECT_EQ(menu_.rebuilds, 2);
+}
+
+TEST_F(MenuTest, ABuildMakesOnlyTheTopLevelAndASubmenuShowsTheTreeAsItIsWhenItOpens) {
+    BuildTree("g:G(p:a g:H(p:x)) p:top");
+    root_->BuildMenu(menu_);
+    const std::vector<TMenuRow>& rows = menu_.TopLevel.Children;
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_TRUE(rows[0].Children.empty()) << "no row below the top level until its submenu opens";
+    EXPECT_TRUE(rows[0].HasSubmenu);
+
+    // Changed after the build, without a new one: the submenu opens on the
+    // tree as it is.
+    auto* group = static_cast<TCompositeItem*>(rows[0].Item.Get());
+    group->GetItem(0)->SetCaption("a2");
+    group->AddItem(MakeItem<TLauncherURL>(group));
+    group->GetItem(2)->SetCaption("new");
+    EXPECT_EQ(Outline(SubmenuRows(rows[0].Item)), "H(x) a2 new");
+
+    // A group taken out of the tree, or freed, opens nothing.
+    const TItemRef groupRef = rows[0].Item;
+    ItemPtr taken = root_->RemoveItem(group);
+    EXPECT_TRUE(SubmenuRows(groupRef).empty());
+    taken.reset();
+    EXPECT_EQ(groupRef.Get(), nullptr);
+    EXPECT_TRUE(SubmenuRows(groupRef).empty());
+}
+
+TEST_F(MenuTest, AChosenRowStartsItsLauncherOnlyWhileTheLauncherIsInTheTree) {
+    BuildTree("g:G(p:inner) g:K p:a p:b p:c p:d");
+    root_->BuildMenu(menu_);
+    const std::vector<TMenuRow> rows = menu_.TopLevel.Children;
+    ASSERT_EQ(Outline(rows), "G(inner) K() a b c d");
+    const std::vector<TMenuRow> inner = SubmenuRows(rows[0].Item);
+    auto* group = static_cast<TCompositeItem*>(rows[0].Item.Get());
+    auto* other = static_cast<TCompositeItem*>(rows[1].Item.Get());
+    TExecItem* innerLauncher = inner.at(0).Item.Get();
+    TExecItem* b = rows[3].Item.Get();
+    TExecItem* c = rows[4].Item.Get();
+    TExecItem* d = rows[5].Item.Get();
+
+    // What may happen between the pop-up and the click that runs later.
+    root_->RemoveItem(rows[2].Item.Get()).reset();  // freed
+    ItemPtr taken = root_->RemoveItem(b);           // taken out, alive
+    other->AddItem(root_->RemoveItem(c));           // moved into another group
+    ItemPtr looseGroup = root_->RemoveItem(group);  // its launcher goes out with it
+
+    struct Case {
+        const char* name;
+        const TItemRef& row;
+        const TExecItem* drawn;
+        const TExecItem* started;
+    } cases[] = {
+        {"freed", rows[2].Item, nullptr, nullptr},
+        {"taken out", rows[3].Item, b, nullptr},
+        {"moved", rows[4].Item, c, c},
+        {"untouched", rows[5].Item, d, d},
+        {"a group starts nothing", rows[1].Item, other, nullptr},
+        {"inside a group taken out", inner[0].Item, innerLauncher, nullptr},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        EXPECT_EQ(MenuRowItem(k.row), k.drawn);
+        EXPECT_EQ(MenuRowLauncher(k.row), k.started);
+    }
 }
 
 // ------------------------------------------------------------ colour sets

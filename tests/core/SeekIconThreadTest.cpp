@@ -125,5 +125,75 @@ TEST_F(IconWorkerTest, TheServicesWaitForAStaleWorkerWhenTheyGo) {
     host.RunQueued();  // a reap queued meanwhile finds the services gone
 }
 
+// ------------------------------------------------------------------- batches
+
+constexpr const char* kLocalA = "C:\\Tools\\a.exe";
+constexpr const char* kLocalB = "C:\\Tools\\b.exe";
+
+TEST_F(IconWorkerTest, ABatchRunsOnAWorkerWhileItsLaunchersComeAndGo) {
+    source.withIcon.insert({kLocalA, kLocalB});
+    auto gate = source.Block(kLocalA);
+    std::vector<TLauncher*> launchers;
+    {
+        TIconServices::TBatch batch(services.get());
+        for (const char* path : {kLocalA, kLocalB, kLocalA, kLocalB})
+            launchers.push_back(Add(root.get(), path));
+    }
+    ASSERT_EQ(host.Started(), 1);
+    // Freed and renamed while the worker waits in the shell.
+    Free(launchers[1]);
+    launchers[2]->SetFileName(kLocalB);
+    ASSERT_EQ(launchers[2]->ImageIndex(), 5) << "its own fetch, at once";
+    gate->Open();
+    ASSERT_TRUE(host.ServeUntil([&] { return services->BatchPending() == 0; }));
+    ASSERT_TRUE(host.ServeUntil([&] { return host.Finished() == 1; }));
+
+    EXPECT_EQ(launchers[0]->ImageIndex(), 6);
+    EXPECT_EQ(launchers[2]->ImageIndex(), 5) << "the batch's older answer is not taken";
+    EXPECT_EQ(launchers[3]->ImageIndex(), 7);
+    EXPECT_EQ(images.Count(), 8);
+    host.RunQueued();
+    EXPECT_EQ(host.Running(), 0) << "the ended worker is freed from the message loop";
+    EXPECT_EQ(source.Live(), 0);
+}
+
+TEST_F(IconWorkerTest, AHandOverLargerThanASliceIsGivenOutOverSeveral) {
+    source.withIcon.insert(kLocalA);
+    std::vector<TLauncher*> launchers;
+    {
+        TIconServices::TBatch batch(services.get());
+        for (int i = 0; i < 3000; ++i) launchers.push_back(Add(root.get(), kLocalA));
+    }
+    ASSERT_TRUE(host.ServeUntil([&] { return services->BatchPending() == 0; }));
+    ASSERT_TRUE(host.ServeUntil([&] { return host.Finished() == 1; }));
+    for (size_t i = 0; i < launchers.size(); ++i)
+        ASSERT_EQ(launchers[i]->ImageIndex(), 5 + static_cast<int>(i));
+    EXPECT_EQ(images.Copies(), 2999);
+    EXPECT_EQ(source.Calls(), 1);
+    host.RunQueued();
+    EXPECT_EQ(host.Running(), 0);
+    EXPECT_EQ(source.Live(), 0);
+}
+
+TEST_F(IconWorkerTest, ServicesThatGoWhileABatchRunsWaitForItAndLeaveNothing) {
+    source.withIcon.insert(kLocalA);
+    auto gate = source.Block(kLocalA);
+    TLauncher* launcher = nullptr;
+    {
+        TIconServices::TBatch batch(services.get());
+        launcher = Add(root.get(), kLocalA);
+        Add(root.get(), kLocalB);
+    }
+    ASSERT_TRUE(launcher->IconPending());
+    host.OnWaitFor = [gate] { gate->Open(); };
+    TRoot::SetIconServices(nullptr);
+    services.reset();
+    EXPECT_EQ(host.Running(), 0);
+    EXPECT_EQ(source.Live(), 0);
+    EXPECT_FALSE(launcher->IconPending());
+    EXPECT_EQ(images.Count(), 5) << "nothing is taken once the services are going";
+    host.RunQueued();
+}
+
 }  // namespace
 }  // namespace kalvort

@@ -81,6 +81,12 @@ TEST_F(Views, TheWindowShowsTheTreeOfItsDataFileWithChecksAndIcons) {
         {"予定表", "http://example.jp/予定", true, 4},
     };
     ASSERT_EQ(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0), static_cast<LRESULT>(expected.size()));
+    // The launchers' icons arrive from the load's icon worker.
+    WaitFor([&] {
+        for (int i = 2; i < 5; ++i)
+            if (ReadRow(list, remote, i).image == -1) return false;
+        return true;
+    });
     for (int i = 0; i < static_cast<int>(expected.size()); ++i) {
         SCOPED_TRACE(expected[i].caption);
         Row row = ReadRow(list, remote, i);

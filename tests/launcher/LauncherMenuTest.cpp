@@ -102,6 +102,7 @@ public:
     int Count() const override { return 8; }
     void Delete(int) override {}
     int AddIcon(void*) override { return -1; }
+    int AddCopy(int) override { return -1; }
     void Draw(void* dc, int index, int x, int y) const override {
         RECT rect{x, y, x + 16, y + 16};
         UniqueBrush brush(CreateSolidBrush(ColorOf(index)));
@@ -528,6 +529,129 @@ TEST_F(MenuFixture, ARealPopupDrawsItsRowsAndRunsTheLauncherChosenByItsKeys) {
     Application().ProcessMessages();
     EXPECT_EQ(events, (std::vector<std::string>{"popup", "done"}));
     EXPECT_EQ(shell_.calls.size(), 1u);
+}
+
+// The rows a menu window shows, by their captions.
+std::vector<std::string> RowsOf(HMENU menu) {
+    std::vector<std::string> rows;
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        MENUITEMINFOW info{};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_DATA;
+        GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &info);
+        TMenuItem* item = TMenuItem::FromData(info.dwItemData);
+        rows.push_back(item ? item->Caption : "?");
+    }
+    return rows;
+}
+
+TEST_F(MenuFixture, ASubmenuIsMadeWhenItOpensFromTheTreeAsItIsThen) {
+    TFolder* tools = AddChild<TFolder>(root_.get(), "&Tools");
+    AddChild<TLauncherExec>(tools, "old");
+    AddChild<TFolder>(root_.get(), "&Empty");
+    TLauncherMenu menu;
+    root_->BuildMenu(menu);
+
+    std::vector<std::string> before, opened;
+    bool emptyHasNoSubmenu = false;
+    HMENU top = nullptr;
+    MenuDriver driver;
+    driver.steps = {
+        {[](const MenuDriver& d) { return d.Menus().size() == 1; },
+         [&](const MenuDriver& d) {
+             top = MenuDriver::MenuOf(d.Menus()[0]);
+             before = RowsOf(GetSubMenu(top, 0));
+             emptyHasNoSubmenu = GetSubMenu(top, 1) == nullptr;
+             // Changed while the menu is open, before the submenu opens.
+             AddChild<TLauncherExec>(tools, "new");
+             MenuDriver::Key(d.Menus()[0], 'T');
+         }},
+        {[](const MenuDriver& d) { return d.Menus().size() == 2; },
+         [&](const MenuDriver& d) {
+             for (HWND window : d.Menus())
+                 if (HMENU shown = MenuDriver::MenuOf(window); shown != top) opened = RowsOf(shown);
+             EndMenu();
+         }},
+    };
+    driver.Run(menu, 200, 150);
+    ASSERT_FALSE(driver.timedOut);
+    EXPECT_TRUE(before.empty()) << "nothing below the top level until the submenu opens";
+    EXPECT_EQ(opened, (std::vector<std::string>{"old", "new"}));
+    EXPECT_TRUE(emptyHasNoSubmenu) << "a group without shown children opens nothing";
+    EXPECT_TRUE(errors_.empty());
+}
+
+TEST_F(MenuFixture, AChoiceWhoseLauncherWentBeforeItRanStartsNothing) {
+    struct Case {
+        const char* name;
+        bool whileOpen;  // freed while the menu shows, so its row is painted too
+    };
+    for (const Case c :
+         {Case{"freed after the menu closed", false}, Case{"freed while the menu shows", true}}) {
+        SCOPED_TRACE(c.name);
+        root_->ClearItems();
+        TLauncherExec* gone = AddChild<TLauncherExec>(root_.get(), "&Gone", "C:\\Tools\\gone.exe");
+        AddChild<TLauncherExec>(root_.get(), "&Stays", "C:\\Tools\\stays.exe");
+        TLauncherMenu menu;
+        root_->BuildMenu(menu);
+        MenuDriver driver;
+        driver.steps = {{[](const MenuDriver& d) { return d.Menus().size() == 1; },
+                         [&](const MenuDriver& d) {
+                             if (c.whileOpen) {
+                                 root_->RemoveItem(gone).reset();
+                                 // Painted again with its item gone.
+                                 InvalidateRect(d.Menus()[0], nullptr, TRUE);
+                                 UpdateWindow(d.Menus()[0]);
+                             }
+                             MenuDriver::Key(d.Menus()[0], 'G');
+                         }}};
+        driver.Run(menu, 200, 150);
+        ASSERT_FALSE(driver.timedOut);
+        MSG posted;
+        ASSERT_TRUE(PeekMessageW(&posted, TPopupMenu::Window(), WM_MENUCOMMAND, WM_MENUCOMMAND, PM_NOREMOVE))
+            << "the choice is posted";
+        // Its launcher goes before it runs.
+        if (!c.whileOpen) root_->RemoveItem(gone).reset();
+        Application().ProcessMessages();
+        EXPECT_TRUE(shell_.calls.empty());
+        EXPECT_TRUE(errors_.empty());
+    }
+    // The menu still works for the row that stayed.
+    TLauncherMenu menu;
+    root_->SetMenuChanged(true);
+    root_->BuildMenu(menu);
+    MenuDriver driver;
+    driver.steps = {{[](const MenuDriver& d) { return d.Menus().size() == 1; },
+                     [](const MenuDriver& d) { MenuDriver::Key(d.Menus()[0], 'S'); }}};
+    driver.Run(menu, 200, 150);
+    ASSERT_TRUE(test::PumpUntil([&] { return !shell_.calls.empty(); }));
+    EXPECT_EQ(shell_.calls[0].file, "C:\\Tools\\stays.exe");
+}
+
+TEST_F(MenuFixture, ARowStartsItsLauncherWhenEveryCommandIdIsTaken) {
+    // More rows than a menu has command ids: the launcher menu's rows need none.
+    std::vector<std::unique_ptr<TMenuItem>> holders;
+    for (UINT id = 1; id != 0;) {
+        holders.push_back(std::make_unique<TMenuItem>("holder"));
+        id = holders.back()->Command();
+    }
+    ASSERT_GE(holders.size(), 32768u);
+    TFolder* group = AddChild<TFolder>(root_.get(), "&Group");
+    AddChild<TLauncherExec>(group, "&Deep", "C:\\Tools\\deep.exe");
+    TLauncherMenu menu;
+    root_->BuildMenu(menu);
+    MenuDriver driver;
+    driver.steps = {
+        {[](const MenuDriver& d) { return d.Menus().size() == 1; },
+         [](const MenuDriver& d) { MenuDriver::Key(d.Menus()[0], 'G'); }},
+        {[](const MenuDriver& d) { return d.Menus().size() == 2; },
+         [](const MenuDriver& d) { MenuDriver::Key(d.Menus()[1], 'D'); }},
+    };
+    driver.Run(menu, 200, 150);
+    ASSERT_FALSE(driver.timedOut);
+    ASSERT_TRUE(test::PumpUntil([&] { return !shell_.calls.empty(); }));
+    EXPECT_EQ(shell_.calls[0].file, "C:\\Tools\\deep.exe");
+    EXPECT_TRUE(errors_.empty());
 }
 
 TEST_F(MenuFixture, ThePopupReportsItsEndAlsoWhenOpeningFailed) {

@@ -46,7 +46,7 @@ std::vector<std::string> Rows(HWND window) {
         info.cbSize = sizeof info;
         info.fMask = MIIM_DATA;
         GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &info);
-        auto* item = reinterpret_cast<TMenuItem*>(info.dwItemData);
+        TMenuItem* item = TMenuItem::FromData(info.dwItemData);
         captions.push_back(item ? item->Caption : "?");
     }
     return captions;

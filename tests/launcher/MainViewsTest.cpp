@@ -219,6 +219,8 @@ TEST_F(MainViewsTest, TheEmptyIconCommandFetchesTheIconsStillMissing) {
     main->Root()->SetMenuChanged(false);
 
     EXPECT_TRUE(action->Execute());
+    // The shell answers on the pass's worker; the icon comes through the message loop.
+    ASSERT_TRUE(test::PumpUntil([&] { return launcher->ImageIndex() != -1; }));
     EXPECT_EQ(launcher->ImageIndex(), 5);
     EXPECT_EQ(main->ImageList1.Count(), 6);
     EXPECT_TRUE(main->Root()->MenuChanged());

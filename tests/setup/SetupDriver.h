@@ -1,6 +1,7 @@
 #pragma once
 // Drives the real Setup.exe from outside: starts it in a folder of the
-// test's choosing, finds the boxes it shows and presses their buttons, and
+// test's choosing, finds its dialog and the boxes it shows, works the
+// dialog's controls by their fixed ids and presses the boxes' buttons, and
 // makes and reads shortcuts with the shell's own link object.
 
 #include <windows.h>
@@ -14,6 +15,9 @@
 #include "e2e/Driver.h"
 
 namespace kalvort::e2e {
+
+// The machine's entry for the launcher in its list of installed programs.
+constexpr wchar_t kUninstallKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Kalvort";
 
 class SetupProgram {
 public:
@@ -58,6 +62,22 @@ public:
         return box;
     }
 
+    // The program's shown top-level window of Class, once there is one.
+    HWND WaitForWindow(const wchar_t* className, DWORD timeoutMs = 10000) {
+        HWND found = nullptr;
+        WaitFor(
+            [&] {
+                for (HWND wnd : WindowsOfClass(className)) {
+                    DWORD pid = 0;
+                    GetWindowThreadProcessId(wnd, &pid);
+                    if (pid == processId_ && IsWindowVisible(wnd)) found = wnd;
+                }
+                return found != nullptr || Ended();
+            },
+            timeoutMs);
+        return found;
+    }
+
     // Presses the box's button as a click would, and waits for the box to go.
     bool Press(HWND box, int button) {
         HWND control = GetDlgItem(box, button);
@@ -82,6 +102,83 @@ private:
     HANDLE process_ = nullptr;
     DWORD processId_ = 0;
     HWND pressed_ = nullptr;
+};
+
+// A control of a window by its fixed id, searched as any outside program can.
+inline HWND ControlById(HWND window, int id) {
+    struct Search {
+        int id;
+        HWND found = nullptr;
+    } search{id};
+    EnumChildWindows(
+        window,
+        [](HWND wnd, LPARAM param) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(param);
+            if (GetDlgCtrlID(wnd) != s->id) return TRUE;
+            s->found = wnd;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// A window's text as the window itself answers it (an edit's current text).
+inline std::wstring TextOf(HWND wnd) {
+    DWORD_PTR length = 0;
+    if (!SendMessageTimeoutW(wnd, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000, &length)) return {};
+    std::wstring text(length + 1, L'\0');
+    DWORD_PTR copied = 0;
+    SendMessageTimeoutW(wnd, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG,
+                        5000, &copied);
+    text.resize(copied);
+    return text;
+}
+
+inline std::wstring ClassOf(HWND wnd) {
+    wchar_t name[64] = {};
+    GetClassNameW(wnd, name, 64);
+    return name;
+}
+
+// A control's place in its window's client area.
+inline RECT PlaceIn(HWND window, HWND control) {
+    RECT rect{};
+    GetWindowRect(control, &rect);
+    MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+// The control that has the keyboard focus in the thread of Window.
+inline HWND FocusIn(HWND window) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info)) return nullptr;
+    return info.hwndFocus;
+}
+
+inline bool Checked(HWND box) {
+    return SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+// A window of the launcher's class, as if it ran.
+class LauncherWindow {
+public:
+    LauncherWindow() {
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof wc;
+        wc.lpfnWndProc = DefWindowProcW;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.lpszClassName = L"TKalvortMain";
+        RegisterClassExW(&wc);
+        wnd_ = CreateWindowExW(0, L"TKalvortMain", L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, wc.hInstance,
+                               nullptr);
+    }
+    ~LauncherWindow() { DestroyWindow(wnd_); }
+    LauncherWindow(const LauncherWindow&) = delete;
+    LauncherWindow& operator=(const LauncherWindow&) = delete;
+
+private:
+    HWND wnd_;
 };
 
 inline std::wstring SpecialFolder(int csidl) {

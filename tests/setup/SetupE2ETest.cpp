@@ -14,7 +14,6 @@
 namespace kalvort::e2e {
 namespace {
 
-constexpr wchar_t kUninstallKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Kalvort";
 constexpr const wchar_t* kInstalled[] = {L"Kalvort.exe",     L"PSAPI.dll",  L"Setup.exe",
                                          L"ReleaseNote.txt", L"readme.txt", L"Color.dat"};
 
@@ -32,27 +31,6 @@ std::string Ansi(const std::wstring& text) {
                         nullptr);
     return bytes;
 }
-
-// A window of the launcher's class, as if it ran.
-class LauncherWindow {
-public:
-    LauncherWindow() {
-        WNDCLASSEXW wc{};
-        wc.cbSize = sizeof wc;
-        wc.lpfnWndProc = DefWindowProcW;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.lpszClassName = L"TKalvortMain";
-        RegisterClassExW(&wc);
-        wnd_ = CreateWindowExW(0, L"TKalvortMain", L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, wc.hInstance,
-                               nullptr);
-    }
-    ~LauncherWindow() { DestroyWindow(wnd_); }
-    LauncherWindow(const LauncherWindow&) = delete;
-    LauncherWindow& operator=(const LauncherWindow&) = delete;
-
-private:
-    HWND wnd_;
-};
 
 class Removal : public ::testing::Test {
 protected:

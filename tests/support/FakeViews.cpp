@@ -100,6 +100,7 @@ IListItem* FakeListView::Add() {
 }
 
 IListItem* FakeListView::Insert(int index) {
+    ++made_;
     index = std::clamp(index, 0, Count());
     auto it = rows_.insert(rows_.begin() + index, std::make_unique<FakeListItem>(*this));
     return it->get();

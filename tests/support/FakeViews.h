@@ -28,10 +28,18 @@ public:
     // Appends one image and answers its index.
     int Add() { return count_++; }
     int AddIcon(void* icon) override { return icon ? Add() : -1; }
+    int AddCopy(int index) override {
+        if (index < 0 || index >= count_) return -1;
+        ++copies_;
+        return Add();
+    }
     void Draw(void*, int, int, int) const override {}
+    // Images appended as copies of another.
+    int Copies() const { return copies_; }
 
 private:
     int count_;
+    int copies_ = 0;
 };
 
 // Counts BeginUpdate/EndUpdate pairs and remembers an EndUpdate without its
@@ -111,6 +119,8 @@ public:
     // How often OnChange ran.
     int ChangeEvents() const { return changeEvents_; }
     int Clears() const { return clears_; }
+    // Rows made so far.
+    int Made() const { return made_; }
     // Captions of the rows deleted one by one (Clear not counted), in order.
     const std::vector<std::string>& DeletedRows() const { return deletedRows_; }
 
@@ -124,6 +134,7 @@ private:
     UpdateCounter updates_;
     int changeEvents_ = 0;
     int clears_ = 0;
+    int made_ = 0;
     std::vector<std::string> deletedRows_;
 };
 

@@ -3,6 +3,9 @@
 // their own messages.
 
 #include <gtest/gtest.h>
+#include <windows.h>
+// After windows.h, whose types it uses.
+#include <shellapi.h>
 
 #include <memory>
 #include <string>
@@ -12,6 +15,7 @@
 #include "support/ItemTree.h"
 #include "ui/Application.h"
 #include "ui/ComCtrls.h"
+#include "ui/Handles.h"
 #include "ui/WinText.h"
 
 namespace kalvort {
@@ -185,6 +189,88 @@ TEST_F(ViewsTest, TheImageListOutlivesAListViewThatShowedIt) {
     HICON icon = ImageList_GetIcon(images.Handle(), 3, ILD_NORMAL);
     EXPECT_NE(icon, nullptr) << "the list's images are still there";
     DestroyIcon(icon);
+}
+
+// The pixels image Index draws on a white square.
+std::vector<COLORREF> Drawn(const TImageList& images, int index) {
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 16, 16);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    RECT all{0, 0, 16, 16};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    images.Draw(dc, index, 0, 0);
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) pixels.push_back(GetPixel(dc, x, y));
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+    return pixels;
+}
+
+TEST(ImageListTest, ImagesAndTheirCopiesDrawTheirIconAsTheListGrowsAndShrinks) {
+    TImageList images;
+    // The system's (larger than the list's images) and the shell's small one
+    // of this program, which the list takes as it is.
+    wchar_t self[MAX_PATH];
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    SHFILEINFOW shell{};
+    SHGetFileInfoW(self, 0, &shell, sizeof shell, SHGFI_ICON | SHGFI_SMALLICON);
+    ASSERT_NE(shell.hIcon, nullptr);
+    UniqueIcon shellIcon(shell.hIcon);
+    HICON icons[] = {LoadIconW(nullptr, IDI_APPLICATION), shellIcon.get(), LoadIconW(nullptr, IDI_WARNING)};
+    TImageList single;
+    std::vector<std::vector<COLORREF>> look;
+    for (HICON icon : icons) look.push_back(Drawn(single, single.AddIcon(icon)));
+    ASSERT_NE(look[0], look[1]);
+
+    // Past several steps of room: every image still draws what it was given.
+    std::vector<int> kinds;
+    for (int i = 0; i < 300; ++i) {
+        const int kind = i % 3;
+        const int index = i % 5 == 4 ? images.AddCopy(i - 1) : images.AddIcon(icons[kind]);
+        ASSERT_EQ(index, i);
+        kinds.push_back(i % 5 == 4 ? kinds.back() : kind);
+    }
+    EXPECT_EQ(images.Count(), 300);
+    EXPECT_GE(ImageList_GetImageCount(images.Handle()), 300) << "room ahead";
+    for (int i : {0, 4, 63, 64, 65, 127, 128, 129, 255, 256, 299}) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(Drawn(images, i), look[kinds[i]]);
+    }
+    EXPECT_EQ(images.AddCopy(300), -1) << "no copy of an image that is not there";
+    EXPECT_EQ(images.AddIcon(nullptr), -1);
+
+    // Cut back from the end, as a load does; what comes next goes after the rest.
+    while (images.Count() > 5) images.Delete(images.Count() - 1);
+    EXPECT_EQ(images.Count(), 5);
+    EXPECT_EQ(images.AddIcon(icons[2]), 5);
+    EXPECT_EQ(Drawn(images, 5), look[2]);
+    EXPECT_EQ(Drawn(images, 4), look[kinds[4]]);
+    // A bitmap appends after the images, not after the room.
+    HBITMAP bitmap = CreateBitmap(16, 16, 1, 32, nullptr);
+    EXPECT_EQ(images.AddMasked(bitmap, RGB(255, 0, 255)), 6);
+    EXPECT_EQ(images.Count(), 7);
+    DeleteObject(bitmap);
+}
+
+TEST_F(ViewsTest, ARowFindsItsPlaceAfterOthersComeAndGo) {
+    std::vector<TLauncherExec*> launchers;
+    for (int i = 0; i < 6; ++i)
+        launchers.push_back(test::AddChild<TLauncherExec>(root.get(), std::to_string(i)));
+    root->InsertItem(0, root->RemoveItem(launchers[5]));
+    root->RemoveItem(launchers[2]).reset();
+    launchers.erase(launchers.begin() + 2);
+    // Each row writes into its own line of the control.
+    for (TLauncherExec* launcher : launchers) launcher->SetCaption("row " + launcher->Caption());
+    for (int i = 0; i < list.Count(); ++i) {
+        TListItem* row = list.Item(i);
+        ASSERT_NE(row->Data(), nullptr);
+        EXPECT_EQ(row->Index(), i);
+        EXPECT_EQ(row->Caption(), row->Data()->Caption()) << i;
+    }
 }
 
 TEST_F(ViewsTest, MakingAGroupCurrentMarksItsNodeAndLeavesTheKeyboardFocusAlone) {
