@@ -174,8 +174,6 @@ private:
     void MakeCommands();
     void MakeMenus();
     void MakeToolBar();
-    // Frees no menu row's item under the launcher menu's feet.
-    void TreeChangedByCommand();
     void FormCreate();
     void FormShow();
     void FormCloseQuery(bool& canClose);

@@ -201,12 +201,6 @@ bool TKalvortMain::IsShortCut(const MSG& msg) {
     return TForm::IsShortCut(msg);
 }
 
-void TKalvortMain::TreeChangedByCommand() {
-    // The launcher menu's rows name their items: rows of freed items go at
-    // once, not at the next tick. An open menu is rebuilt when it opens next.
-    if (!MenuShowing && FRoot && FRoot->MenuChanged()) FRoot->BuildMenu(*FLauncherMenu);
-}
-
 // --------------------------------------------------------------- commands
 
 void TKalvortMain::AddGroupExecute() {
@@ -227,7 +221,6 @@ void TKalvortMain::AddLauncherFolderExecute() {
 
 void TKalvortMain::MoveRecycledExecute() {
     FCommands->MoveRecycled();
-    TreeChangedByCommand();
 }
 
 void TKalvortMain::OpenObjectExecute() {
@@ -236,7 +229,6 @@ void TKalvortMain::OpenObjectExecute() {
 
 void TKalvortMain::DeleteObjExecute() {
     FCommands->Delete();
-    TreeChangedByCommand();
 }
 
 void TKalvortMain::UpperFolderOpenExecute() {
@@ -253,7 +245,6 @@ void TKalvortMain::CopyObjectExecute() {
 
 void TKalvortMain::CutObjectExecute() {
     FCommands->Cut();
-    TreeChangedByCommand();
 }
 
 void TKalvortMain::PasteObjectExecute() {
@@ -276,9 +267,8 @@ void TKalvortMain::CheckNoLinkActionExecute() {
     struct AfterCheck {
         TKalvortMain& main;
         ~AfterCheck() {
+            // An exit chosen meanwhile waited for the check.
             Guard([this] {
-                main.TreeChangedByCommand();
-                // An exit chosen meanwhile waited for the check.
                 if (std::exchange(main.exitAfterCheck_, false)) main.ExitAction.Execute();
             });
         }

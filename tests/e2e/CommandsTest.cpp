@@ -268,6 +268,59 @@ TEST_F(Commands, TheCheckRemovesExactlyTheLaunchersWithoutTargetAndSaysHowMany) 
     PostMessageW(result, WM_COMMAND, IDOK, 0);
 }
 
+// The child of Window with control id Id, at any depth.
+HWND ControlOf(HWND window, int id) {
+    struct Search {
+        int id;
+        HWND found = nullptr;
+    } search{id};
+    EnumChildWindows(
+        window,
+        [](HWND child, LPARAM param) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(param);
+            if (GetDlgCtrlID(child) != s->id) return TRUE;
+            s->found = child;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+TEST_F(Commands, ThePropertiesOfALauncherOpenItsDialogWhoseOKChangesTheDataFile) {
+    Show();
+    Select(3);
+    // "ランチャのプロパティ(&S)"
+    ASSERT_TRUE(kalvort->ChooseMainMenu(L'e', L's'));
+    HWND dialog = WaitForShownWindow(L"TLauncherPropertyForm");
+    ASSERT_TRUE(dialog) << "no launcher dialog";
+    // The name box (NameEdit) and the OK button (Button1) of the dialog.
+    HWND name = ControlOf(dialog, 104);
+    HWND ok = ControlOf(dialog, 118);
+    ASSERT_TRUE(name && ok);
+    SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"コマンド プロンプト"));
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(118, BN_CLICKED), reinterpret_cast<LPARAM>(ok));
+    ASSERT_TRUE(WaitFor([] { return WindowsOfClass(L"TLauncherPropertyForm").empty(); }));
+    ExpectRows({"ツール", "ゴミ入れ", "メモ帳", "コマンド プロンプト", "電卓"});
+    EXPECT_EQ(SavedAtLogoff(),
+              File(Join({Group(L"ツール", {}), Bin(kOld), kNotepad,
+                         Program(L"コマンド プロンプト", L"C:\\windows\\system32\\cmd.exe"), kCalc})));
+    EXPECT_TRUE(kalvort->Dialogs().empty());
+}
+
+TEST_F(Commands, ANewGroupIsNamedInItsRowAtTheEndOfTheCurrentGroup) {
+    Show();
+    // "グループの新規作成(&G)": its row opens for editing.
+    ASSERT_TRUE(kalvort->ChooseMainMenu(L'e', L'g'));
+    HWND edit = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (edit = FindWindowExW(list_, nullptr, L"Edit", nullptr)) != nullptr; }));
+    SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"写真"));
+    Press(VK_RETURN);
+    ExpectRows({"ツール", "ゴミ入れ", "メモ帳", "コマンド", "電卓", "写真"});
+    EXPECT_EQ(SavedAtLogoff(),
+              File(Join({Group(L"ツール", {}), Bin(kOld), kNotepad, kCommand, kCalc, Group(L"写真", {})})));
+    EXPECT_TRUE(kalvort->Dialogs().empty());
+}
+
 // A menu of the program open while a picture of it is taken.
 HWND OpenMenuForPicture(Launcher& kalvort, HWND window, wchar_t key) {
     PostMessageW(window, WM_SYSCOMMAND, SC_KEYMENU, key);

@@ -7,12 +7,15 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/ExecObj.h"
 #include "core/Shell.h"
+#include "e2e/DataFiles.h"
 #include "e2e/Driver.h"
 #include "e2e/Screenshot.h"
 #include "launcher/Main.h"
@@ -364,6 +367,87 @@ TEST_F(MainActionsTest, APendingCutIsSaidInRedAndTheCloseBoxThenWarns) {
     main->PasteObject.Execute();
     EXPECT_EQ(main->StatusBar1.SimpleText(), "");
     EXPECT_EQ(ListRows(), (std::vector<std::string>{"ゴミ入れ", "ツール", "メモ帳", "予定表", "カンマ"}));
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(MainActionsTest, AnExitChosenWhileTheCheckRunsWaitsUntilTheCheckHasEnded) {
+    e2e::ScratchFolder scratch(L"MainActionsTest.Exit");
+    const std::wstring file = scratch / L"tree.dat";
+    main->SetDataFileName(Narrow(file));
+    AddChild<TLauncherExec>(main->Root(), "無い", "C:\\無い\\無い.exe");
+    std::vector<std::string> boxes;
+    bool savedBeforeTheResult = false;
+    Application().OnMessageBox = [&](const std::string& text, const std::string&, UINT) {
+        boxes.push_back(text);
+        if (boxes.size() == 2)
+            savedBeforeTheResult = GetFileAttributesW(file.c_str()) != INVALID_FILE_ATTRIBUTES;
+        return IDOK;
+    };
+    Show();
+    // "終了(&X)" of the main menu, chosen while the check runs messages.
+    PostMessageW(main->Handle(), WM_COMMAND, main->MainMenu2.Items.Item(0).Item(1).Command(), 0);
+    main->CheckNoLinkAction.Execute();
+    Application().OnMessageBox = nullptr;
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1], "2 個のランチャを削除しました") << "無い and カンマ";
+    EXPECT_FALSE(savedBeforeTheResult) << "the exit waited";
+    // Then the exit came: its save holds the tree the check left.
+    const std::optional<std::string> saved = e2e::ReadFileBytes(file);
+    ASSERT_TRUE(saved) << "no exit after the check";
+    EXPECT_EQ(saved->find("C:\\a,b"), std::string::npos);
+    EXPECT_NE(saved->find("notepad.exe"), std::string::npos);
+    EXPECT_TRUE(errors.empty());
+}
+
+// A settings dialog of the test's own, as the settings dialog's unit makes it.
+struct SettingsSeam {
+    static inline int made = 0;
+    static inline std::function<void()> whileOpen;
+    static std::unique_ptr<TForm> Make() {
+        ++made;
+        TFormParams params;
+        params.ClassName = "TTestEnvSetForm";
+        params.Caption = "設定";
+        params.BorderStyle = TBorderStyle::bsDialog;
+        auto form = std::make_unique<TForm>(params);
+        SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR id, DWORD) {
+            KillTimer(nullptr, id);
+            whileOpen();
+        });
+        return form;
+    }
+};
+
+TEST_F(MainActionsTest, TheSettingsCommandShowsTheDialogOnceAndSavesTheSettingsAfterIt) {
+    EXPECT_FALSE(main->EnvSetAction.Enabled) << "off until the dialog's unit gives it";
+    main.reset();
+    TKalvortMain::MakeEnvSetForm = SettingsSeam::Make;
+    main = std::make_unique<TKalvortMain>(std::vector<std::string>{});
+    main->Timer1.SetEnabled(false);
+    ASSERT_TRUE(main->EnvSetAction.Enabled);
+    Show();
+    e2e::DeleteRegistryKey(e2e::kProductKey);
+    bool ran = false;
+    SettingsSeam::whileOpen = [&] {
+        ran = true;
+        TForm* dialog = main->EnvSetForm;
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(dialog->Visible());
+        // From the system menu beneath it: the open one comes forward, and
+        // no exit happens under it.
+        main->EnvSetAction.Execute();
+        main->ExitAction.Execute();
+        EXPECT_EQ(SettingsSeam::made, 1);
+        EXPECT_EQ(main->EnvSetForm, dialog);
+        EXPECT_FALSE(e2e::ReadRegistryValue(e2e::kProductKey, L"MouseFormEnabled")) << "saved only after it";
+        dialog->ModalResult = mrCancel;
+    };
+    main->EnvSetAction.Execute();
+    TKalvortMain::MakeEnvSetForm = nullptr;
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(main->EnvSetForm, nullptr);
+    EXPECT_TRUE(e2e::ReadRegistryValue(e2e::kProductKey, L"MouseFormEnabled")) << "saved after Cancel too";
+    EXPECT_TRUE(IsWindowVisible(main->Handle()));
     EXPECT_TRUE(errors.empty());
 }
 
