@@ -399,6 +399,62 @@ TEST_F(MainActionsTest, AnExitChosenWhileTheCheckRunsWaitsUntilTheCheckHasEnded)
     EXPECT_TRUE(errors.empty());
 }
 
+// A hidden window that runs Action for every message posted to it.
+class PostedAction {
+public:
+    explicit PostedAction(std::function<void()> action) : action_(std::move(action)) {
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = [](HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) -> LRESULT {
+            if (msg == WM_APP)
+                if (auto* self = reinterpret_cast<PostedAction*>(GetWindowLongPtrW(wnd, GWLP_USERDATA)))
+                    self->action_();
+            return DefWindowProcW(wnd, msg, wParam, lParam);
+        };
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.lpszClassName = L"KalvortTestPostedAction";
+        RegisterClassW(&wc);
+        window_ = CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                  wc.hInstance, nullptr);
+        SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    }
+    ~PostedAction() { DestroyWindow(window_); }
+    void Post() { PostMessageW(window_, WM_APP, 0, 0); }
+
+private:
+    std::function<void()> action_;
+    HWND window_;
+};
+
+TEST_F(MainActionsTest, ATickThatComesWhileTheCheckRunsMessagesMakesNoScan) {
+    // A scan's save goes to the scratch folder, not beside the tests.
+    e2e::ScratchFolder scratch(L"MainActionsTest.Tick");
+    main->SetDataFileName(Narrow(scratch / L"tree.dat"));
+    main->SetUseWatchApp(true);
+    const int before = main->Root()->GetCount();
+    bool tickedDuringTheCheck = false;
+    PostedAction tick([&] {
+        tickedDuringTheCheck = main->Commands().CheckingLinks();
+        main->Timer1.OnTimer();
+    });
+    Application().OnMessageBox = [](const std::string&, const std::string&, UINT) { return IDOK; };
+    tick.Post();
+    main->CheckNoLinkAction.Execute();
+    Application().OnMessageBox = nullptr;
+    ASSERT_TRUE(tickedDuringTheCheck);
+    EXPECT_EQ(main->Root()->GetCount(), before - 1) << "カンマ gone, no program added";
+
+    // The same first tick without the check scans and adds the programs that run.
+    main.reset();
+    main = std::make_unique<TKalvortMain>(std::vector<std::string>{});
+    main->Timer1.SetEnabled(false);
+    main->SetUseWatchApp(true);
+    main->SetDataFileName(Narrow(scratch / L"tree.dat"));
+    const int fresh = main->Root()->GetCount();
+    main->Timer1.OnTimer();
+    EXPECT_GT(main->Root()->GetCount(), fresh);
+    EXPECT_TRUE(errors.empty());
+}
+
 // A settings dialog of the test's own, as the settings dialog's unit makes it.
 struct SettingsSeam {
     static inline int made = 0;
