@@ -390,6 +390,11 @@ TEST_F(Commands, PicturesOfTheWindowWithItsToolBarMenusAndStatusBar) {
     Press(VK_ESCAPE);
     ASSERT_TRUE(MenuClosed(*kalvort));
 
+    // The tray icon, image 9 of the button images, in the system's tray window.
+    HWND tray = FindWindowW(nullptr, L"Wine System Tray");
+    if (!tray) tray = FindWindowW(L"Shell_TrayWnd", nullptr);
+    if (tray && IsWindowVisible(tray)) SaveWindow(tray, L"commands-e2e-tray-icon.png");
+
     // The system menu, as the tray's right button opens it.
     HWND notify = FindWindowExW(main_, nullptr, L"TNotifyWindow", nullptr);
     ASSERT_NE(notify, nullptr);
