@@ -531,8 +531,8 @@ bool TForm::ShowPopupMenu(HWND wnd, LPARAM position) {
     TControl* control = FindControl(wnd);
     if (!control || !control->PopupMenu) return false;
     POINT at{GET_X_LPARAM(position), GET_Y_LPARAM(position)};
-    // From the keyboard: at the control's top-left corner.
-    if (position == -1) {
+    // From the keyboard (-1, -1): at the control's top-left corner.
+    if (at.x == -1 && at.y == -1) {
         at = {0, 0};
         ClientToScreen(wnd, &at);
     }
