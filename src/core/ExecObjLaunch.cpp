@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/ExecObj.h"
+#include "core/Explorer.h"
 #include "core/FileSystem.h"
 #include "core/Shell.h"
 #include "core/StartUp.h"
@@ -32,21 +33,6 @@ void Guarded(F&& start) noexcept {
 
 // What a shell call answers when the file is not found.
 constexpr int kFileNotFound = 2;
-
-// Explorer by its full path in the Windows folder: by its bare name the
-// system would look in the current folder first. Empty when the folder is
-// not known.
-std::string ExplorerProgram(const std::string& windowsFolder) {
-    if (windowsFolder.empty()) return {};
-    return windowsFolder + (windowsFolder.back() == '\\' ? "" : "\\") + "explorer.exe";
-}
-
-// Explorer splits its arguments at commas, so a folder holding one goes in
-// quotes; any other folder follows the option as it is.
-std::string ExplorerArguments(const std::string& option, const std::string& folder) {
-    if (folder.find(',') == std::string::npos) return option + folder;
-    return option + "\"" + folder + "\"";
-}
 
 }  // namespace
 

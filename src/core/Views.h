@@ -74,6 +74,20 @@ public:
     // Null shows the rows without images.
     virtual void SetSmallImages(IImageList* images) = 0;
 
+    // The selected rows: how many, and the index of the first one after
+    // After (-1: the first of all), or -1 when there is none. A control
+    // answers these without visiting every row.
+    virtual int SelectedCount() const {
+        int count = 0;
+        for (int i = 0; i < Count(); ++i) count += Item(i)->Selected() ? 1 : 0;
+        return count;
+    }
+    virtual int NextSelected(int after) const {
+        for (int i = after + 1; i < Count(); ++i)
+            if (Item(i)->Selected()) return i;
+        return -1;
+    }
+
     // Fired for every change of a row (its check box among them), at once.
     // The model takes it away while it writes a row (ChangeEventDetach).
     std::function<void(IListItem*)> OnChange;

@@ -15,8 +15,6 @@
 
 namespace kalvort {
 
-TEnvSetForm* EnvSetForm = nullptr;
-
 namespace {
 
 namespace id = ids::EnvSetForm;

@@ -159,7 +159,5 @@ private:
     std::unique_ptr<TEnvSetColorPage> colorPage_;
 };
 
-// The settings dialog while it is open, else null.
-extern TEnvSetForm* EnvSetForm;
 
 }  // namespace kalvort

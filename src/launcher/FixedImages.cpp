@@ -30,7 +30,19 @@ constexpr Paint kPalette[] = {
     {'G', RGB(52, 160, 64)},    // land
     {'L', RGB(230, 245, 255)},  // lens
     {'c', RGB(255, 255, 255)},  // lens, glint
-    {'H', RGB(90, 60, 30)},     // handle
+    {'H', RGB(90, 60, 30)},     // handle, wood outline
+    {'l', RGB(170, 180, 200)},  // lines on paper
+    {'N', RGB(20, 50, 120)},    // arrow and disk outline
+    {'g', RGB(150, 225, 140)},  // plus
+    {'E', RGB(20, 100, 30)},    // plus outline
+    {'h', RGB(165, 105, 45)},   // wood
+    {'j', RGB(215, 160, 90)},   // wood, light
+    {'R', RGB(200, 30, 30)},    // red
+    {'Q', RGB(42, 93, 176)},    // the program's blue
+    {'Z', RGB(255, 210, 63)},   // the program's bolt
+    {'A', RGB(0, 0, 0)},        // the chasing window's cross
+    {'V', RGB(255, 255, 0)},    // the chasing window
+    {'D', RGB(235, 185, 30)},   // gold
 };
 
 COLORREF Colour(char letter) {
@@ -138,6 +150,353 @@ constexpr PixelMap kGlobe = {
     "..............HH",
     "................",
 };
+
+// The tool bar's and the menus' images, one family with the fixed ones:
+// dark outlines, flat colours, a green plus on what makes something new.
+constexpr PixelMap kButtonImages[] = {
+    // 0 AddGroup: a new group
+    {
+        "................",
+        "................",
+        "..kkkkk.........",
+        ".kwYYYYk........",
+        "kwYYYYYYkkkkkkk.",
+        "kYwwwwwwwwwwwwyk",
+        "kYwYYYYYYYYYYYok",
+        "kYwYYYYYYYYYYYok",
+        "kYwYYYYYYYYYYYok",
+        "kYwYYYYYYYYEEEok",
+        "kYwYYYYYYYYEgEok",
+        "kYwYYYYYYEEEgEEE",
+        "kYyyyyyyyEgggggE",
+        "kooooooooEEEgEEE",
+        ".kkkkkkkkkkEgEk.",
+        "...........EEE..",
+    },
+    // 1 AddLauncher: a new program launcher
+    {
+        "................",
+        "KKKKKKKKKKKKKKK.",
+        "KBBBBBBBBBBBcBK.",
+        "KBBBBBBBBBBBBBK.",
+        "KKKKKKKKKKKKKKK.",
+        "KcccccccccccccK.",
+        "KcSSSSSSSSSSScK.",
+        "KcSllllSSSSSScK.",
+        "KcSSSSSSSSSSScK.",
+        "KcSllllllSSEEEK.",
+        "KcSSSSSSSSSEgEK.",
+        "KcSlllllSEEEgEEE",
+        "KcSSSSSSSEgggggE",
+        "KccccccccEEEgEEE",
+        "KKKKKKKKKKKEgEK.",
+        "...........EEE..",
+    },
+    // 2 MoveRecycled: into the recycle bin
+    {
+        "...........NNN..",
+        "......KKKK.NbN..",
+        "..KKKKKSSKKNbN..",
+        ".KSSSSSSSNNNbNNN",
+        ".KssssssssNbbbN.",
+        "..KKKKKKKKKNbN..",
+        "..KSsSsSsSsSNK..",
+        "..KSsSsSsSsSdK..",
+        "..KSsSsSsSsSdK..",
+        "...KsSsSsSsdK...",
+        "...KsSsSsSsdK...",
+        "...KsSsSsSsdK...",
+        "...KsSsSsSsdK...",
+        "...KddddddddK...",
+        "....KKKKKKKK....",
+        "................",
+    },
+    // 3 SaveService: the data file saved
+    {
+        "................",
+        ".NNNNNNNNNNNNN..",
+        ".NBBcccccccBBBN.",
+        ".NBBcccccccBBBN.",
+        ".NBBcccccccBBBN.",
+        ".NBBcccccccBBBN.",
+        ".NBBBBBBBBBBBBN.",
+        ".NBBBBBBBBBBBBN.",
+        ".NBBSSSSSSSSBBN.",
+        ".NBBSSSSSSSSBBN.",
+        ".NBBSSSNNSSSBBN.",
+        ".NBBSSSNNSSSBBN.",
+        ".NBBSSSNNSSSBBN.",
+        ".NBBSSSSSSSSBBN.",
+        ".NNNNNNNNNNNNNN.",
+        "................",
+    },
+    // 4 LoadService: the data file read
+    {
+        "............N...",
+        "...........NbN..",
+        "..kkkkk...NbbbN.",
+        ".kwyyyyk.NbbbbbN",
+        "kwyyyyyykNNNbNNN",
+        "kyyyyyyyyyyNbNk.",
+        "kyykkkkkkkkNNNkk",
+        "kyykwwwwwwwwwwwk",
+        "kykwYYYYYYYYYYk.",
+        "kykwYYYYYYYYYYk.",
+        "kkwYYYYYYYYYYk..",
+        "kkwYYYYYYYYYYk..",
+        "kwYYYYYYYYYYk...",
+        "kooooooooooook..",
+        ".kkkkkkkkkkkk...",
+        "................",
+    },
+    // 5 CopyObject
+    {
+        "KKKKKKK.........",
+        "KppppppK........",
+        "KpbbbbpK........",
+        "KppppppK........",
+        "KpbbbbKKKKKKK...",
+        "KppppKppppppK...",
+        "KpbbbKpbbbbpK...",
+        "KppppKppppppK...",
+        "KKKKKKpbbbbpK...",
+        ".....KppppppK...",
+        ".....KpbbbbpK...",
+        ".....KppppppK...",
+        ".....KKKKKKKK...",
+        "................",
+        "................",
+        "................",
+    },
+    // 6 CutObject
+    {
+        "................",
+        "...K.......K....",
+        "...KK.....KK....",
+        "....KS...SK.....",
+        "....KS...SK.....",
+        ".....KS.SK......",
+        ".....KSSSK......",
+        "......KKK.......",
+        "......RKR.......",
+        ".....RR.RR......",
+        "...RRRR.RRRR....",
+        "..RR..R.R..RR...",
+        "..R...R.R...R...",
+        "..RR..R.R..RR...",
+        "...RRRR.RRRR....",
+        "................",
+    },
+    // 7 PasteObject
+    {
+        "................",
+        ".....KKKKKK.....",
+        "..HHHKSSSSKHHH..",
+        ".HhhhKKKKKKhhhH.",
+        ".HhjjjjjjjjjjhH.",
+        ".HhjppppppppjhH.",
+        ".HhjpllllllpjhH.",
+        ".HhjppppppppjhH.",
+        ".HhjpllllllpjhH.",
+        ".HhjppppppppjhH.",
+        ".HhjpllllppppjH.",
+        ".HhjppppppppjhH.",
+        ".HhjjjjjjjjjjhH.",
+        ".HhhhhhhhhhhhhH.",
+        "..HHHHHHHHHHHH..",
+        "................",
+    },
+    // 8 AddLauncherFolder: a new folder launcher
+    {
+        "................",
+        "................",
+        "..kkkkk.........",
+        ".kwyyyyk........",
+        "kwyyyyyykkkkkk..",
+        "kyyyyyyyyyyyyyk.",
+        "kyykkkkkkkkkkkkk",
+        "kyykwwwwwwwwwwwk",
+        "kykwYYYYYYYYYYk.",
+        "kykwYYYYYYYEEEk.",
+        "kkwYYYYYYYYEgE..",
+        "kkwYYYYYYEEEgEEE",
+        "kwYYYYYYYEgggggE",
+        "kooooooooEEEgEEE",
+        ".kkkkkkkkkkEgE..",
+        "...........EEE..",
+    },
+    // 9 KalvortProperty: the program itself, also the tray icon
+    {
+        "..QQQQQQQQQQQQ..",
+        ".QQQQQQQZQQQQQQ.",
+        "QQQQQQQQZQQQQQQQ",
+        "QQQQQQQZZQQQQQQQ",
+        "QQQQQQZZZQQQQQQQ",
+        "QQQQQQZZZQQQQQQQ",
+        "QQQQQZZZZZZZZQQQ",
+        "QQQQQZZZZZZZQQQQ",
+        "QQQQZZZZZZZQQQQQ",
+        "QQQQQQQZZZZQQQQQ",
+        "QQQQQQQZZZQQQQQQ",
+        "QQQQQQQZZQQQQQQQ",
+        "QQQQQQQZQQQQQQQQ",
+        "QQQQQQZZQQQQQQQQ",
+        ".QQQQQZQQQQQQQQ.",
+        "..QQQQQQQQQQQQ..",
+    },
+    // 10 UpObjectAction
+    {
+        "................",
+        ".......NN.......",
+        "......NbbN......",
+        ".....NbbbbN.....",
+        "....NbbBBbbN....",
+        "...NbbBBBBbbN...",
+        "..NbbBBBBBBbbN..",
+        ".NNNNNbBBNNNNNN.",
+        ".....NbBBN......",
+        ".....NbBBN......",
+        ".....NbBBN......",
+        ".....NbBBN......",
+        ".....NbBBN......",
+        ".....NbBBN......",
+        ".....NNNNN......",
+        "................",
+    },
+    // 11 DownObjectAction
+    {
+        "................",
+        ".....NNNNN......",
+        ".....NbBBN......",
+        ".....NbBBN......",
+        ".....NbBBN......",
+        ".....NbBBN......",
+        ".....NbBBN......",
+        ".....NbBBN......",
+        ".NNNNNbBBNNNNNN.",
+        "..NbbBBBBBBbbN..",
+        "...NbbBBBBbbN...",
+        "....NbbBBbbN....",
+        ".....NbbbbN.....",
+        "......NbbN......",
+        ".......NN.......",
+        "................",
+    },
+    // 12 OpenExplorerAction: the original in Explorer
+    {
+        "................",
+        "................",
+        "..kkkkk.........",
+        ".kwYYYYk........",
+        "kwYYYYYYkkkkkkk.",
+        "kYwwwwwwwwwwwwyk",
+        "kYwYYYYYYYYYYYok",
+        "kYwYYYYYYKKKKYok",
+        "kYwYYYYYKLLccKok",
+        "kYwYYYYKLLLLcLKk",
+        "kYwYYYYKLLLLLLKk",
+        "kYwYYYYKLLLLLLKk",
+        "kYyyyyyyKLLLLKok",
+        "kooooooooKKKKHHk",
+        ".kkkkkkkkkkkkHHH",
+        "..............HH",
+    },
+    // 13 AddLauncherURL: a new URL launcher
+    {
+        "................",
+        "....KKKKKKK.....",
+        "..KKbGGbBBbKK...",
+        ".KbGGGGbBBBBbK..",
+        ".KGGGGGbBBGGBK..",
+        "KbGGGGbBBBGGGbK.",
+        "KbGGGbBBBBGGGbK.",
+        "KBbGGBBBBBBGbBK.",
+        "KBBbGGBBBBBBBBK.",
+        "KBBBGGBBBBBEEEK.",
+        "KBBBBGBBBBGEgEK.",
+        ".KBBBGBBBEEEgEEE",
+        ".KbBBBBBBEgggggE",
+        "..KKbBBBBEEEgEEE",
+        "....KKKKKKKEgE..",
+        "...........EEE..",
+    },
+    // 14 ExitWindowsAction
+    {
+        "................",
+        ".......RR.......",
+        "....R..RR..R....",
+        "...RR..RR..RR...",
+        "..RR...RR...RR..",
+        "..R....RR....R..",
+        ".RR....RR....RR.",
+        ".RR....RR....RR.",
+        ".RR..........RR.",
+        ".RR..........RR.",
+        "..R..........R..",
+        "..RR........RR..",
+        "...RRR....RRR...",
+        ".....RRRRRR.....",
+        "................",
+        "................",
+    },
+    // 15 ScreenSaverExecute
+    {
+        "................",
+        "KKKKKKKKKKKKKKKK",
+        "KSSSSSSSSSSSSSSK",
+        "KSNNNNNNNNNNNNSK",
+        "KSNNcNNNNNNNNNSK",
+        "KSNNNNNNNbNNNNSK",
+        "KSNNNNNNNNNNcNSK",
+        "KSNNNbNNNNNNNNSK",
+        "KSNNNNNNcNNNNNSK",
+        "KSNcNNNNNNNNbNSK",
+        "KSNNNNNNNNNNNNSK",
+        "KSSSSSSSSSSSSSSK",
+        "KKKKKKKKKKKKKKKK",
+        "......KddK......",
+        "....KKKKKKKK....",
+        "................",
+    },
+    // 16 MouseFormToggleAction: the chasing window
+    {
+        "................",
+        "................",
+        ".....KKKKKK.....",
+        "...KKVVVVVVKK...",
+        "..KVVVVAVVVVVK..",
+        ".KVVVVVAVVVVVVK.",
+        ".KVVVVVAVVVVVVK.",
+        ".KVAAAAAAAAAVVK.",
+        ".KVVVVVAVVVVVVK.",
+        ".KVVVVVAVVVVVVK.",
+        "..KVVVVAVVVVKK..",
+        "...KKVVVVVVKcK..",
+        ".....KKKKKKKccK.",
+        "...........KcccK",
+        "...........KccKK",
+        "............KK..",
+    },
+    // 17 UchidenoKodutiToggleAction: the mallet
+    {
+        "................",
+        "................",
+        "..HHHHHHHHHHHH..",
+        ".HDjjjjjjjjjjDH.",
+        ".HDjcjjjjjjjjDH.",
+        ".HDjjjjjjjjjhDH.",
+        ".HDhhhhhhhhhhDH.",
+        "..HHHHHHHHHHHH..",
+        "......HjhH......",
+        "......HjhH......",
+        "......HjhH......",
+        "......HjhH......",
+        "......HjhH......",
+        "......HjhH......",
+        "......HHHH......",
+        "................",
+    },
+};
 // clang-format on
 
 struct MemoryDC {
@@ -176,6 +535,10 @@ UniqueBitmap Draw(const PixelMap& map) {
 void AddFixedImages(TImageList& images) {
     for (const PixelMap* map : {&kClosedFolder, &kOpenFolder, &kRecycleBin, &kOpenRecycleBin, &kGlobe})
         images.AddMasked(Draw(*map).get(), kTransparent);
+}
+
+void AddButtonImages(TImageList& images) {
+    for (const PixelMap& map : kButtonImages) images.AddMasked(Draw(map).get(), kTransparent);
 }
 
 }  // namespace kalvort

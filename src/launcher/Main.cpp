@@ -97,8 +97,8 @@ TKalvortMain::TKalvortMain(std::vector<std::string> arguments)
                                       "Moxen Software Siteへ行く", -1, [this] { GoWebSiteActionExecute(); })),
       SaveService(ActionList1.Add("SaveService", "データファイルの保存(&S)", "データファイルの保存", 3,
                                   [this] { SaveServiceExecute(); })),
-      LoadService(ActionList1.Add("LoadService", "データファイルの読み込み(&R)", "データファイルの読み込み", 4,
-                                  [this] { LoadServiceExecute(); })),
+      LoadService(ActionList1.Add("LoadService", "データファイルの読み込み(&R)", "データファイルの読み込み",
+                                  4, [this] { LoadServiceExecute(); })),
       GetEmptyIcon(
           ActionList1.Add("GetEmptyIcon", "ランチャアイコン取得", "", -1, [this] { GetEmptyIconExecute(); })),
       MouseFormToggleAction(ActionList1.Add("MouseFormToggleAction", "追っかけマウス(&O)", "追っかけマウス",
@@ -106,9 +106,47 @@ TKalvortMain::TKalvortMain(std::vector<std::string> arguments)
       UchidenoKodutiToggleAction(ActionList1.Add("UchidenoKodutiToggleAction", "打ち出の小槌(&U)",
                                                  "打ち出の小槌", 17,
                                                  [this] { UchidenoKodutiToggleActionExecute(); })),
+      AddGroup(ActionList1.Add("AddGroup", "グループの新規作成(&G)", "グループの新規作成", 0,
+                               [this] { AddGroupExecute(); })),
+      AddLauncher(ActionList1.Add("AddLauncher", "ランチャの新規作成(&L)", "ランチャの新規作成", 1,
+                                  [this] { AddLauncherExecute(); })),
+      AddLauncherURL(ActionList1.Add("AddLauncherURL", "URLランチャの新規作成(&U)", "URLランチャの新規作成",
+                                     13, [this] { AddLauncherURLExecute(); })),
+      AddLauncherFolder(ActionList1.Add("AddLauncherFolder", "フォルダランチャの新規作成(&F)",
+                                        "フォルダランチャの新規作成", 8,
+                                        [this] { AddLauncherFolderExecute(); })),
+      MoveRecycled(ActionList1.Add("MoveRecycled", "ゴミ入れに移動(&R)", "ゴミ入れに移動", 2,
+                                   [this] { MoveRecycledExecute(); })),
+      OpenObject(ActionList1.Add("OpenObject", "開く(&O)", "開く", -1, [this] { OpenObjectExecute(); })),
+      DeleteObj(ActionList1.Add("DeleteObj", "完全削除(&D)", "完全削除", -1, [this] { DeleteObjExecute(); })),
+      UpperFolderOpen(ActionList1.Add("UpperFolderOpen", "一つ上のグループへ(&B)", "一つ上のグループへ", -1,
+                                      [this] { UpperFolderOpenExecute(); })),
+      RenameAction(
+          ActionList1.Add("RenameAction", "名前変更(&N)", "名前変更", -1, [this] { RenameActionExecute(); })),
+      CopyObject(ActionList1.Add("CopyObject", "コピー(&C)", "コピー", 5, [this] { CopyObjectExecute(); })),
+      CutObject(ActionList1.Add("CutObject", "切り取り(&T)", "", 6, [this] { CutObjectExecute(); })),
+      PasteObject(
+          ActionList1.Add("PasteObject", "貼り付け(&P)", "貼り付け", 7, [this] { PasteObjectExecute(); })),
+      EnvSetAction(
+          ActionList1.Add("EnvSetAction", "設定(&E)", "設定", -1, [this] { EnvSetActionExecute(); })),
+      ObjPropertyAction(ActionList1.Add("ObjPropertyAction", "ランチャのプロパティ(&S)",
+                                        "ランチャのプロパティ", -1, [this] { ObjPropertyActionExecute(); })),
+      CheckNoLinkAction(ActionList1.Add("CheckNoLinkAction", "リンク先のないものを削除(&X)",
+                                        "リンク先のないものを削除", -1,
+                                        [this] { CheckNoLinkActionExecute(); })),
+      UpObjectAction(ActionList1.Add("UpObjectAction", "一つ上に(&U)", "一つ上に", 10,
+                                     [this] { UpObjectActionExecute(); })),
+      DownObjectAction(ActionList1.Add("DownObjectAction", "一つ下に(&V)", "一つ下に", 11,
+                                       [this] { DownObjectActionExecute(); })),
+      HelpAction(
+          ActionList1.Add("HelpAction", "ヘルプ目次(&H)", "ヘルプ目次", -1, [this] { HelpActionExecute(); })),
+      OpenExplorerAction(ActionList1.Add("OpenExplorerAction", "オリジナルをエクスプローラで開く(&O)",
+                                         "オリジナルをエクスプローラで開く", 12,
+                                         [this] { OpenExplorerActionExecute(); })),
       arguments_(std::move(arguments)) {
     // Other units reach the window through this while it is being made.
     KalvortMain = this;
+    MakeCommands();
     MakeMenus();
     OnShow = [this] { FormShow(); };
     OnCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
@@ -120,16 +158,6 @@ TKalvortMain::TKalvortMain(std::vector<std::string> arguments)
 TKalvortMain::~TKalvortMain() {
     DestroyHandle();
     if (KalvortMain == this) KalvortMain = nullptr;
-}
-
-void TKalvortMain::MakeMenus() {
-    TMenuItem& file = MainMenu2.Items.Add("ファイル(&F)");
-    file.Add("", &StationAction);
-    file.Add("", &ExitAction);
-    TMenuItem& help = MainMenu2.Items.Add("ヘルプ(&H)");
-    help.Add("", &GoWebSiteAction);
-    help.Add("", &AboutAction);
-    SetMenu(&MainMenu2);
 }
 
 void TKalvortMain::FormCreate() {
@@ -162,6 +190,7 @@ void TKalvortMain::FormCreate() {
     FRoot->AddItem(MakeItem<TRecycledFolder>(FRoot.get()));
     FRoot->TreeNode()->Expand(true);
     FRoot->SetFont(Font());
+    FCommands->SetRoot(FRoot.get());
 
     LoadSettings();
     RecreateMouseForm();
@@ -215,13 +244,15 @@ void TKalvortMain::FormShow() {
 void TKalvortMain::FormCloseQuery(bool& canClose) {
     if (!FClosing) {
         canClose = false;
-        if (FCutPending)
+        if (FCommands->CutPending())
             MessageDlg("アイテムが切り取られています。まず貼り付けを行ってください", TMsgDlgType::mtWarning,
                        mbOK);
         else
             Hide();
         return;
     }
+    // Cut items waiting to be pasted are in no group: the save would lose them.
+    Guard([this] { FCommands->KeepPendingCut(); });
     // A failing settings write must not keep the tree from being saved.
     SaveSettingsShowingError();
     canClose = true;
@@ -279,6 +310,8 @@ LRESULT TKalvortMain::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
             WMEndSession(wParam != FALSE);
             return 0;
         case WM_SIZE:
+            ToolBar1.AutoSize();
+            StatusBar1.AutoSize();
             LayoutViews();
             break;
         case kShowPathMessages:
@@ -356,8 +389,10 @@ void TKalvortMain::FormDestroy() {
     if (FIsNT) UnloadPSAPI();
     UnregisterHotKeyAtEnd();
     FMouseForm.reset();
-    // The clip list's clones go before the tree they were taken from.
-    FClipList.clear();
+    // The clip list's clones go before the tree they were taken from, and
+    // the commands no longer look at the tree.
+    FCommands->FreeClipList();
+    FCommands->SetRoot(nullptr);
     // No menu row may name an item once the tree is gone.
     if (FLauncherMenu) FLauncherMenu->Items.Clear();
     if (FRoot) {
@@ -394,6 +429,14 @@ void TKalvortMain::StationActionExecute() {
 }
 
 void TKalvortMain::ExitActionExecute() {
+    // Never beneath an open dialog (the system menu stays open to it), nor
+    // while the check for launchers without target walks the tree: that
+    // check exits when it has ended.
+    if (BringModalDialogForward()) return;
+    if (FCommands->CheckingLinks()) {
+        exitAfterCheck_ = true;
+        return;
+    }
     Timer1.SetEnabled(false);
     FClosing = true;
     // The list must not write back into a tree that is going away.
@@ -402,6 +445,8 @@ void TKalvortMain::ExitActionExecute() {
 }
 
 void TKalvortMain::AboutActionExecute() {
+    // From the system menu under an open dialog: that dialog comes forward.
+    if (BringModalDialogForward()) return;
     ForceForegroundWindow(Handle());
     auto form = std::make_unique<TAboutForm>();
     AboutForm = form.get();

@@ -11,6 +11,7 @@
 
 #include "core/ExecObj.h"
 #include "core/HotKey.h"
+#include "core/MainCommands.h"
 #include "core/MouseTick.h"
 #include "core/SeekIconThread.h"
 #include "core/Settings.h"
@@ -25,13 +26,16 @@
 #include "ui/Icons.h"
 #include "ui/Menus.h"
 #include "ui/Registry.h"
+#include "ui/StatusBar.h"
 #include "ui/TaskTray.h"
 #include "ui/Threads.h"
 #include "ui/Timer.h"
+#include "ui/ToolBar.h"
 
 namespace kalvort {
 
 class TAboutForm;
+class TEnvSetForm;
 
 class TKalvortMain : public TForm {
 public:
@@ -91,7 +95,6 @@ public:
 
     // The settings dialog (MainEnvSet.cpp): one at a time, modal; the
     // settings are saved after it, confirmed or cancelled.
-    void OpenSettings();
 
     TActionList ActionList1;
     TAction& KalvortProperty;
@@ -107,6 +110,28 @@ public:
     // Their check marks show whether the feature is on.
     TAction& MouseFormToggleAction;
     TAction& UchidenoKodutiToggleAction;
+    // The editing commands and the tools (MainCommands.cpp).
+    TAction& AddGroup;
+    TAction& AddLauncher;
+    TAction& AddLauncherURL;
+    TAction& AddLauncherFolder;
+    TAction& MoveRecycled;
+    TAction& OpenObject;
+    TAction& DeleteObj;
+    TAction& UpperFolderOpen;
+    TAction& RenameAction;
+    TAction& CopyObject;
+    TAction& CutObject;
+    TAction& PasteObject;
+    TAction& EnvSetAction;
+    TAction& ObjPropertyAction;
+    TAction& CheckNoLinkAction;
+    TAction& UpObjectAction;
+    TAction& DownObjectAction;
+    TAction& HelpAction;
+    TAction& OpenExplorerAction;
+    // The images of the tool bar, the main menu and the tray icon (image 9).
+    TImageList ButtonImage;
     TMainMenu MainMenu2;
     TTimer Timer1{200};
 
@@ -117,6 +142,12 @@ public:
     TTreeView TreeView1{*this};
     TSplitter Splitter1{*this};
     TListView ListView1{*this};
+    TToolBar ToolBar1{*this, 28, 26};
+    // Says that cut items wait to be pasted.
+    TStatusBar StatusBar1{*this};
+    // The views' pop-up menus.
+    TPopupMenu ListViewPopup;
+    TPopupMenu TreeViewPopup;
 
     // One sample row of the launcher menu on Canvas, for the colour previews.
     void DrawMenuItemSample(HDC canvas, int x, int y, int width, TColor backColor, TColor fontColor,
@@ -129,12 +160,25 @@ public:
 
     // The version box while it is open.
     TAboutForm* AboutForm = nullptr;
+    // The settings dialog while it is open. The dialog's unit gives the
+    // way to make it; without one the settings command stays off.
+    TEnvSetForm* EnvSetForm = nullptr;
+
+    // The editing commands' state: the clones held by copy and cut.
+    TMainCommands& Commands() const { return *FCommands; }
+    // Sets the enabled states of the editing actions from the active view
+    // and its selection.
+    void UpdateActionStates();
+    bool IsShortCut(const MSG& msg) override;
 
 protected:
     LRESULT WndProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    // The actions' menus, pop-up menus and tool bar (MainCommands.cpp).
+    void MakeCommands();
     void MakeMenus();
+    void MakeToolBar();
     void FormCreate();
     void FormShow();
     void FormCloseQuery(bool& canClose);
@@ -160,6 +204,30 @@ private:
     void ScreenSaverExecuteExecute();
     void ExitWindowsActionExecute();
     void GoWebSiteActionExecute();
+    // The editing commands and the tools (MainCommands.cpp).
+    void AddGroupExecute();
+    void AddLauncherExecute();
+    void AddLauncherURLExecute();
+    void AddLauncherFolderExecute();
+    void MoveRecycledExecute();
+    void OpenObjectExecute();
+    void DeleteObjExecute();
+    void UpperFolderOpenExecute();
+    void RenameActionExecute();
+    void CopyObjectExecute();
+    void CutObjectExecute();
+    void PasteObjectExecute();
+    void EnvSetActionExecute();
+    void ObjPropertyActionExecute();
+    void CheckNoLinkActionExecute();
+    void UpObjectActionExecute();
+    void DownObjectActionExecute();
+    void HelpActionExecute();
+    void OpenExplorerActionExecute();
+    // The property dialogs as the commands use them (MainProperties.cpp).
+    void ChooseLauncherTarget(TLauncher& launcher);
+    void EditLauncherProperties(TLauncher& launcher);
+    void EditGroupProperties(TCompositeItem& group);
     void Timer1Timer();
     // The timer's steps and the application scans (MainTimer.cpp).
     TMainTickSteps MainTickSteps();
@@ -172,6 +240,8 @@ private:
     void MakeViews();
     void LayoutViews();
     void ListView1Change(IListItem* row);
+    void ListView1Edited(TListItem* row, const std::string& text);
+    void TreeView1Edited(TTreeNode* node, const std::string& text);
     // Fetches the icons of the launchers that have none (MainViews.cpp).
     void GetEmptyIconExecute();
     // The data file (MainDataFile.cpp). The save answers false when it did
@@ -212,7 +282,18 @@ private:
     std::unique_ptr<TLauncherMenu> FLauncherMenu;
     std::unique_ptr<TTaskTray> FTaskTray;
     std::vector<TExecItem*> FDragList;
-    std::vector<ItemPtr> FClipList;
+    // The editing commands, the clip list among their state, and what they
+    // need of the window.
+    class TCommandHost;
+    struct TCommandHostDeleter {
+        void operator()(TCommandHost* host) const;
+    };
+    std::unique_ptr<TCommandHost, TCommandHostDeleter> commandHost_;
+    std::unique_ptr<TMainCommands> FCommands;
+    // The view that had the focus last: the active control.
+    enum class TActiveView { None, List, Tree } activeView_ = TActiveView::None;
+    // The exit was chosen while the check for launchers without target ran.
+    bool exitAfterCheck_ = false;
     std::string FDataFileName;
     // When the data file was last copied to its ".bak" (days since 1899-12-30).
     double FBackupDate = 0;
@@ -242,8 +323,6 @@ private:
     bool FUchideLeftFast = false;
     int FUchideRangeX = 0;
     bool FClosing = false;
-    bool FCutPending = false;
-    bool FClipFilled = false;
     bool FIsNT = false;
     bool FDragging = false;
     bool FirstShow = true;

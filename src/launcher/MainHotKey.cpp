@@ -94,12 +94,12 @@ void TKalvortMain::UnregisterHotKeyAtEnd() {
 }
 
 void TKalvortMain::WMHotKey(WPARAM which) {
-    TMainMenuHost host(Handle(), FTaskTray.get(), AboutForm || EnvSetForm);
+    TMainMenuHost host(Handle(), FTaskTray.get(), AboutForm != nullptr || EnvSetForm != nullptr);
     HotKeyPressed(host, MenuShowing, which, {FFixMenuPos, FMenuXPos, FMenuYPos});
 }
 
 void TKalvortMain::OpenMenuAsTrayPress(TMouseButton button) {
-    TMainMenuHost host(Handle(), FTaskTray.get(), AboutForm || EnvSetForm);
+    TMainMenuHost host(Handle(), FTaskTray.get(), AboutForm != nullptr || EnvSetForm != nullptr);
     kalvort::OpenMenuAsTrayPress(host, MenuShowing, button, {FFixMenuPos, FMenuXPos, FMenuYPos});
 }
 

@@ -24,7 +24,9 @@ TMainTickSteps TKalvortMain::MainTickSteps() {
         SetWindowState(TWindowState::wsNormal);
     };
     steps.MenuShowing = [] { return MenuShowing; };
-    steps.ScanBlocked = [this] { return FDragging || FCutPending; };
+    // A scan under the check for launchers without target would change
+    // the tree that the check is about to take launchers from.
+    steps.ScanBlocked = [this] { return FDragging || FCommands->CutPending() || FCommands->CheckingLinks(); };
     steps.Scan = [this] { WatchApplications(); };
     steps.WatchInterval = [this] { return FWatchAppInterval; };
     steps.AutoChanged = [this] { return FRoot && FRoot->AutoChanged(); };

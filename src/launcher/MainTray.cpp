@@ -8,28 +8,20 @@
 namespace kalvort {
 
 void TKalvortMain::MakeTaskTray() {
-    // The system menu: the commands of the program as a whole.
-    TMenuItem& show = SystemPopup.Items.Add("カルボトのメイン画面(&P)");
-    show.OnClick = [this] { KalvortProperty.Execute(); };
-    SystemPopup.Items.Add("設定(&E)").OnClick = [this] {
-        if (!BringModalDialogForward()) OpenSettings();
-    };
+    // The system menu: the commands of the program as a whole. Those that
+    // open a dialog or end the program bring an open dialog forward instead.
+    SystemPopup.Items.Add("カルボトのメイン画面(&P)", &KalvortProperty).OwnCaption = true;
+    SystemPopup.Items.Add("", &EnvSetAction);
+    SystemPopup.Items.AddSeparator();
+    SystemPopup.Items.Add("", &UchidenoKodutiToggleAction);
+    SystemPopup.Items.Add("", &MouseFormToggleAction);
     SystemPopup.Items.AddSeparator();
     SystemPopup.Items.Add("", &ExitWindowsAction);
     SystemPopup.Items.Add("", &ScreenSaverExecute);
     SystemPopup.Items.AddSeparator();
-    SystemPopup.Items.Add("", &GoWebSiteAction);
-    // Under an open dialog the menu brings the dialog forward instead of
-    // opening a second one or ending the program beneath it.
-    TMenuItem& about = SystemPopup.Items.Add(AboutAction.Caption);
-    about.OnClick = [this] {
-        if (!BringModalDialogForward()) AboutAction.Execute();
-    };
+    for (TAction* action : {&HelpAction, &GoWebSiteAction, &AboutAction}) SystemPopup.Items.Add("", action);
     SystemPopup.Items.AddSeparator();
-    TMenuItem& exit = SystemPopup.Items.Add(ExitAction.Caption);
-    exit.OnClick = [this] {
-        if (!BringModalDialogForward()) ExitAction.Execute();
-    };
+    SystemPopup.Items.Add("", &ExitAction);
 
     FTaskTray = std::make_unique<TTaskTray>(this);
     FTaskTray->SetTipString("カルボト");
@@ -40,9 +32,7 @@ void TKalvortMain::MakeTaskTray() {
 void TKalvortMain::ShowTrayIcon() {
     // Whatever fails here, the program starts.
     Guard([this] {
-        UniqueIcon icon(static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), L"MAINICON", IMAGE_ICON,
-                                                      GetSystemMetrics(SM_CXSMICON),
-                                                      GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR)));
+        UniqueIcon icon(ImageList_GetIcon(ButtonImage.Handle(), 9, ILD_NORMAL));
         FTaskTray->SetIcon(icon.get());
         try {
             FTaskTray->SetRegistered(true);

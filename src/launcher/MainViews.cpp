@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "core/Text.h"
 #include "launcher/FixedImages.h"
 #include "launcher/Main.h"
 
@@ -25,6 +26,18 @@ void TKalvortMain::MakeViews() {
     ListView1.SetSmallImages(&ImageList1);
 
     ListView1.OnChange = [this](IListItem* row) { ListView1Change(row); };
+    ListView1.OnEdited = [this](TListItem* row, const std::string& text) { ListView1Edited(row, text); };
+    TreeView1.OnEdited = [this](TTreeNode* node, const std::string& text) { TreeView1Edited(node, text); };
+    // The active control: the view that took the focus last.
+    ListView1.OnEnter = [this] {
+        activeView_ = TActiveView::List;
+        UpdateActionStates();
+    };
+    TreeView1.OnEnter = [this] {
+        activeView_ = TActiveView::Tree;
+        UpdateActionStates();
+    };
+    TreeView1.OnChange = [this] { UpdateActionStates(); };
     TreeView1.OnExpanded = [](TTreeNode* node) {
         if (TExecItem* group = node->Data()) group->SetExpanded(true);
     };
@@ -41,17 +54,29 @@ void TKalvortMain::MakeViews() {
 }
 
 void TKalvortMain::LayoutViews() {
+    // Between the tool bar at the top and the status bar at the bottom.
     const int width = ClientWidth();
-    const int height = ClientHeight();
+    const int top = ToolBar1.Height();
+    const int height = std::max(0, ClientHeight() - top - StatusBar1.Height());
     const int tree = std::clamp(treeViewWidth_, 0, std::max(0, width - kSplitterWidth));
-    TreeView1.SetBounds(0, 0, tree, height);
-    Splitter1.SetBounds(tree, 0, kSplitterWidth, height);
-    ListView1.SetBounds(tree + kSplitterWidth, 0, std::max(0, width - tree - kSplitterWidth), height);
+    TreeView1.SetBounds(0, top, tree, height);
+    Splitter1.SetBounds(tree, top, kSplitterWidth, height);
+    ListView1.SetBounds(tree + kSplitterWidth, top, std::max(0, width - tree - kSplitterWidth), height);
 }
 
 void TKalvortMain::ListView1Change(IListItem* row) {
     // A row without an item is being made or deleted.
     if (TExecItem* item = row->Data()) item->SetShowInMenu(row->Checked());
+    UpdateActionStates();
+}
+
+// A caption is one line: a line break would end the data file's value.
+void TKalvortMain::ListView1Edited(TListItem* row, const std::string& text) {
+    if (TExecItem* item = row->Data()) item->SetCaption(FirstLine(text));
+}
+
+void TKalvortMain::TreeView1Edited(TTreeNode* node, const std::string& text) {
+    if (TExecItem* item = node->Data()) item->SetCaption(FirstLine(text));
 }
 
 void TKalvortMain::GetEmptyIconExecute() {

@@ -64,6 +64,11 @@ void TApplication::Dispatch(MSG& msg) {
     // Tab, Enter, Esc, arrows and mnemonics in the dialogs.
     HWND top = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
     TForm* form = TForm::FromHandle(top);
+    // The main menu's short-cuts act before the focused control sees the key.
+    if (form && (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN)) {
+        bool taken = false;
+        if (!Guard([&] { taken = form->IsShortCut(msg); }) || taken) return;
+    }
     if (form && form->IsDialog()) {
         // A key whose handler failed was still taken.
         bool taken = true;
@@ -114,6 +119,12 @@ bool TApplication::HandleMessage() {
 void TApplication::Terminate() {
     if (!terminated_) PostQuitMessage(0);
     terminated_ = true;
+}
+
+void TApplication::SetBusyCursor(bool busy) {
+    busy_ = busy;
+    // At once where the cursor is; the forms keep it while it moves.
+    SetCursor(LoadCursorW(nullptr, busy ? IDC_WAIT : IDC_ARROW));
 }
 
 HWND TApplication::ActiveOwner() const {

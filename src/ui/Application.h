@@ -48,6 +48,11 @@ public:
     // Handled keeps it from being dispatched.
     std::function<void(MSG& msg, bool& handled)> OnMessage;
 
+    // The hourglass over every window of the program while Busy (the
+    // component library's Screen.Cursor).
+    void SetBusyCursor(bool busy);
+    bool BusyCursor() const { return busy_; }
+
     // The default error box: the message, the title as caption, a stop icon, OK.
     void ShowException(const std::string& message);
     // Tests replace the box; when set, it gets the message instead.
@@ -73,6 +78,7 @@ private:
     std::string title_;
     TForm* mainForm_ = nullptr;
     bool terminated_ = false;
+    bool busy_ = false;
 };
 
 TApplication& Application();

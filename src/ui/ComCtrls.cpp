@@ -313,8 +313,26 @@ void TListView::SetSmallImages(IImageList* images) {
     ListView_SetImageList(Handle(), list ? list->Handle() : nullptr, LVSIL_SMALL);
 }
 
+void TListView::EditCaption(IListItem& row) {
+    SetFocus();
+    ListView_EditLabel(Handle(), row.Index());
+}
+
 bool TListView::HandleNotify(NMHDR* header, LRESULT& result) {
     switch (header->code) {
+        case NM_SETFOCUS:
+            if (auto handler = OnEnter) handler();
+            result = 0;
+            return true;
+        case LVN_ENDLABELEDITW: {
+            auto* info = reinterpret_cast<NMLVDISPINFOW*>(header);
+            TListItem* row = Item(info->item.iItem);
+            // The handler writes the caption through the model; the control keeps its own.
+            if (auto handler = OnEdited; handler && row && info->item.pszText)
+                handler(row, Narrow(info->item.pszText));
+            result = FALSE;
+            return true;
+        }
         case LVN_ITEMCHANGED: {
             auto* change = reinterpret_cast<NMLISTVIEW*>(header);
             auto* row = reinterpret_cast<TListItem*>(change->lParam);
@@ -448,10 +466,10 @@ void TTreeNode::Invalidate() {
 // --------------------------------------------------------------------- TTreeView
 
 TTreeView::TTreeView(TForm& parent)
-    : TControl(
-          parent, TreeViewClass(),
-          WS_TABSTOP | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS | TVS_NOTOOLTIPS,
-          WS_EX_CLIENTEDGE) {
+    : TControl(parent, TreeViewClass(),
+               WS_TABSTOP | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS |
+                   TVS_NOTOOLTIPS | TVS_EDITLABELS,
+               WS_EX_CLIENTEDGE) {
     TreeView_SetIndent(Handle(), 19);
 }
 
@@ -511,9 +529,31 @@ void TTreeView::ExpandNode(TTreeNode* node, bool expand) {
     if (auto handler = expand ? OnExpanded : OnCollapsed) handler(node);
 }
 
+void TTreeView::EditText(ITreeNode& node) {
+    SetFocus();
+    TreeView_EditLabel(Handle(), static_cast<TTreeNode&>(node).Handle());
+}
+
 bool TTreeView::HandleNotify(NMHDR* header, LRESULT& result) {
     auto* change = reinterpret_cast<NMTREEVIEWW*>(header);
     switch (header->code) {
+        case NM_SETFOCUS:
+            if (auto handler = OnEnter) handler();
+            result = 0;
+            return true;
+        case TVN_SELCHANGEDW:
+        case TVN_SELCHANGEDA:
+            if (auto handler = OnChange) handler();
+            result = 0;
+            return true;
+        case TVN_ENDLABELEDITW: {
+            auto* info = reinterpret_cast<NMTVDISPINFOW*>(header);
+            TTreeNode* node = NodeOf(info->item.hItem);
+            if (auto handler = OnEdited; handler && node && info->item.pszText)
+                handler(node, Narrow(info->item.pszText));
+            result = FALSE;
+            return true;
+        }
         case TVN_DELETEITEMW:
         case TVN_DELETEITEMA:
             nodes_.erase(reinterpret_cast<TTreeNode*>(change->itemOld.lParam));

@@ -141,6 +141,19 @@ public:
     TListItem* Insert(int index) override;
     void Clear() override;
     void SetSmallImages(IImageList* images) override;
+    int SelectedCount() const override { return ListView_GetSelectedCount(Handle()); }
+    int NextSelected(int after) const override {
+        return ListView_GetNextItem(Handle(), after, LVNI_SELECTED);
+    }
+
+    // Opens the row's caption for editing in place; the list takes the focus.
+    void EditCaption(IListItem& row);
+    bool IsEditing() const { return ListView_GetEditControl(Handle()) != nullptr; }
+
+    // The list took the focus.
+    std::function<void()> OnEnter;
+    // An edit in place ended with a text (not with Esc).
+    std::function<void(TListItem* row, const std::string& text)> OnEdited;
 
     bool HandleNotify(NMHDR* header, LRESULT& result) override;
 
@@ -227,6 +240,16 @@ public:
 
     std::function<void(TTreeNode* node)> OnExpanded;
     std::function<void(TTreeNode* node)> OnCollapsed;
+    // Another node was selected.
+    std::function<void()> OnChange;
+    // The tree took the focus.
+    std::function<void()> OnEnter;
+    // An edit in place ended with a text (not with Esc).
+    std::function<void(TTreeNode* node, const std::string& text)> OnEdited;
+
+    // Opens the node's text for editing in place; the tree takes the focus.
+    void EditText(ITreeNode& node);
+    bool IsEditing() const { return TreeView_GetEditControl(Handle()) != nullptr; }
 
     bool HandleNotify(NMHDR* header, LRESULT& result) override;
 

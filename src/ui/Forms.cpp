@@ -1,6 +1,9 @@
 #include "ui/Forms.h"
 
+#include <windowsx.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <unordered_map>
 
 #include "ui/Application.h"
@@ -126,10 +129,22 @@ LRESULT TForm::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_NOTIFY: {
             auto* header = reinterpret_cast<NMHDR*>(lParam);
             LRESULT result = 0;
-            if (TControl* control = FindControl(header->hwndFrom))
-                if (control->HandleNotify(header, result)) return result;
+            TControl* control = FindControl(header->hwndFrom);
+            for (size_t i = 0; !control && i < controls_.size(); ++i)
+                if (controls_[i]->OwnsWindow(header->hwndFrom)) control = controls_[i];
+            if (control && control->HandleNotify(header, result)) return result;
             break;
         }
+        case WM_SETCURSOR:
+            // The controls ask their form first.
+            if (Application().BusyCursor() && LOWORD(lParam) == HTCLIENT) {
+                SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+                return TRUE;
+            }
+            break;
+        case WM_CONTEXTMENU:
+            if (ShowPopupMenu(reinterpret_cast<HWND>(wParam), lParam)) return 0;
+            break;
         case WM_INITMENUPOPUP:
             TMenuItem::InitMenuPopup(reinterpret_cast<HMENU>(wParam));
             return 0;
@@ -139,6 +154,8 @@ LRESULT TForm::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
             break;
         case WM_DRAWITEM:
             if (wParam == 0 && TMenuItem::DrawItem(reinterpret_cast<DRAWITEMSTRUCT*>(lParam))) return TRUE;
+            if (TControl* control = FindControl(reinterpret_cast<DRAWITEMSTRUCT*>(lParam)->hwndItem))
+                if (control->DrawItem(reinterpret_cast<DRAWITEMSTRUCT*>(lParam))) return TRUE;
             break;
         case WM_CTLCOLORSTATIC:
         case WM_CTLCOLORBTN:
@@ -160,26 +177,33 @@ LRESULT TForm::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
                 SelectNext(GetFocus(), wParam != 0);
             return 0;
         case WM_ACTIVATE:
-            if (!dialog_ || controls_.empty()) break;
+            if (controls_.empty()) break;
             if (LOWORD(wParam) == WA_INACTIVE) {
                 HWND focus = GetFocus();
                 if (focus && IsChild(handle_, focus)) lastFocus_ = focus;
                 break;
             }
             if (HIWORD(wParam)) break;  // minimized
+            // Any other form gets back the control that had the focus, as
+            // after a message box, when there is one.
+            if (!dialog_ && !CanRestoreFocus()) break;
             RestoreFocus();
             return 0;
         case WM_SETFOCUS:
-            if (!dialog_ || controls_.empty()) break;
+            if (controls_.empty() || (!dialog_ && !CanRestoreFocus())) break;
             RestoreFocus();
             return 0;
     }
     return DefaultHandler(msg, wParam, lParam);
 }
 
+bool TForm::CanRestoreFocus() const {
+    return lastFocus_ && IsWindow(lastFocus_) && IsChild(handle_, lastFocus_) &&
+           IsWindowVisible(lastFocus_) && IsWindowEnabled(lastFocus_);
+}
+
 void TForm::RestoreFocus() {
-    if (lastFocus_ && IsWindow(lastFocus_) && IsChild(handle_, lastFocus_) && IsWindowVisible(lastFocus_) &&
-        IsWindowEnabled(lastFocus_))
+    if (CanRestoreFocus())
         ::SetFocus(lastFocus_);
     else
         SelectNext(nullptr, false);
@@ -353,7 +377,8 @@ bool TForm::HandleCommand(WPARAM wParam, LPARAM lParam) {
         if (dialog_) Close();
         return true;
     }
-    if (TControl* control = FindControl(reinterpret_cast<HWND>(lParam))) return control->HandleCommand(code);
+    if (TControl* control = FindControl(reinterpret_cast<HWND>(lParam)))
+        return control->HandleCommandFrom(id, code);
     if (id == IDOK)
         if (TControl* button = DefaultButton()) return button->HandleCommand(BN_CLICKED);
     return false;
@@ -491,6 +516,28 @@ int TForm::ShowModal() {
     modal_ = false;
     if (previous && IsWindow(previous)) SetActiveWindow(previous);
     return ModalResult;
+}
+
+bool TForm::IsShortCut(const MSG& msg) {
+    if (!menu_ || (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN)) return false;
+    std::uint16_t key = static_cast<std::uint16_t>(msg.wParam & 0xFF);
+    if (GetKeyState(VK_SHIFT) < 0) key |= TMenuItem::kShift;
+    if (GetKeyState(VK_CONTROL) < 0) key |= TMenuItem::kCtrl;
+    if (GetKeyState(VK_MENU) < 0) key |= TMenuItem::kAlt;
+    return menu_->IsShortCut(key);
+}
+
+bool TForm::ShowPopupMenu(HWND wnd, LPARAM position) {
+    TControl* control = FindControl(wnd);
+    if (!control || !control->PopupMenu) return false;
+    POINT at{GET_X_LPARAM(position), GET_Y_LPARAM(position)};
+    // From the keyboard (-1, -1): at the control's top-left corner.
+    if (at.x == -1 && at.y == -1) {
+        at = {0, 0};
+        ClientToScreen(wnd, &at);
+    }
+    control->PopupMenu->Popup(at.x, at.y);
+    return true;
 }
 
 void TForm::SetMenu(TMainMenu* menu) {

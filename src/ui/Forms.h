@@ -33,6 +33,7 @@ namespace kalvort {
 
 class TControl;
 class TMainMenu;
+class TPopupMenu;
 
 enum class TBorderStyle { bsSizeable, bsDialog };
 enum class TPosition { poDefault, poScreenCenter };
@@ -108,6 +109,9 @@ public:
 
     void SetMenu(TMainMenu* menu);
     TMainMenu* Menu() const { return menu_; }
+    // A key pressed in the form, before its window sees it: the main menu's
+    // short-cuts. True when it ran a command, which takes the key.
+    virtual bool IsShortCut(const MSG& msg);
 
     // The controls call these when they are made and freed.
     void AddControl(TControl* control);
@@ -163,7 +167,10 @@ private:
     HBRUSH ControlColor(UINT msg, HDC dc, HWND control);
     void BuildControls(std::span<const TControlDesc> controls);
     bool TakesFocus(HWND wnd) const;
+    // WM_CONTEXTMENU: the pop-up menu of the control it came from.
+    bool ShowPopupMenu(HWND wnd, LPARAM position);
     void FocusControl(HWND wnd);
+    bool CanRestoreFocus() const;
     void RestoreFocus();
 
     HWND handle_ = nullptr;
@@ -173,7 +180,7 @@ private:
     // The controls built from the description, in their order.
     std::vector<std::unique_ptr<TControl>> owned_;
     int codeChanges_ = 0;
-    // A dialog's focused control while another window is active.
+    // The focused control while another window is active.
     HWND lastFocus_ = nullptr;
     TMainMenu* menu_ = nullptr;
     bool dialog_ = false;
@@ -223,7 +230,24 @@ public:
 
     // WM_COMMAND and WM_NOTIFY of the control, sent back to it by the form.
     virtual bool HandleCommand(WORD code);
+    // WM_COMMAND with the id it carries (a tool bar's button); HandleCommand by default.
+    virtual bool HandleCommandFrom(WORD id, WORD code) {
+        (void)id;
+        return HandleCommand(code);
+    }
     virtual bool HandleNotify(NMHDR* header, LRESULT& result);
+    // A window the control made that speaks for it (a tool bar's tips).
+    virtual bool OwnsWindow(HWND wnd) const {
+        (void)wnd;
+        return false;
+    }
+    // WM_DRAWITEM of an owner-drawn control.
+    virtual bool DrawItem(DRAWITEMSTRUCT* draw) {
+        (void)draw;
+        return false;
+    }
+    // Opened by the right button, or by the menu key at the control's corner.
+    TPopupMenu* PopupMenu = nullptr;
     // WM_CTLCOLOR* of the control: the brush to paint with, or null for the system's.
     virtual HBRUSH CtlColor(UINT msg, HDC dc);
     // Once every control of the description exists.

@@ -1,6 +1,9 @@
 #include "ui/Menus.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <map>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -116,8 +119,105 @@ void TMenuItem::Click() {
 }
 
 const std::string& TMenuItem::ShownCaption() const {
-    return Action ? Action->Caption.Value() : Caption;
+    return Action && !OwnCaption ? Action->Caption.Value() : Caption;
 }
+
+std::string TMenuItem::ShownText() const {
+    return ShortCut ? ShownCaption() + "\t" + ShortCutToText(ShortCut) : ShownCaption();
+}
+
+int TMenuItem::ShownImage() const {
+    return Action ? Action->ImageIndex : ImageIndex;
+}
+
+TMenuItem* TMenuItem::FindShortCut(std::uint16_t key) {
+    for (auto& item : items_) {
+        if (item->ShortCut == key) return item.get();
+        if (TMenuItem* found = item->FindShortCut(key)) return found;
+    }
+    return nullptr;
+}
+
+std::string ShortCutToText(std::uint16_t key) {
+    std::string text;
+    if (key & TMenuItem::kShift) text += "Shift+";
+    if (key & TMenuItem::kCtrl) text += "Ctrl+";
+    if (key & TMenuItem::kAlt) text += "Alt+";
+    const UINT vk = key & 0xFF;
+    static const std::pair<UINT, const char*> kNames[] = {
+        {VK_BACK, "BkSp"},   {VK_TAB, "Tab"},    {VK_RETURN, "Enter"}, {VK_ESCAPE, "Esc"},
+        {VK_SPACE, "Space"}, {VK_PRIOR, "PgUp"}, {VK_NEXT, "PgDn"},    {VK_END, "End"},
+        {VK_HOME, "Home"},   {VK_LEFT, "Left"},  {VK_UP, "Up"},        {VK_RIGHT, "Right"},
+        {VK_DOWN, "Down"},   {VK_INSERT, "Ins"}, {VK_DELETE, "Del"},
+    };
+    for (const auto& [code, name] : kNames)
+        if (code == vk) return text + name;
+    if (vk >= VK_F1 && vk <= VK_F24) return text + "F" + std::to_string(vk - VK_F1 + 1);
+    if ((vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z')) return text + static_cast<char>(vk);
+    return text;
+}
+
+namespace {
+
+// A row's image as a menu takes it: a 32-bit bitmap with its transparency
+// in its alpha, faded and grey for a disabled row. Made once per image.
+HBITMAP MenuBitmap(HIMAGELIST images, int index, bool enabled) {
+    static std::map<std::tuple<HIMAGELIST, int, bool>, UniqueBitmap> made;
+    if (!images || index < 0 || index >= ImageList_GetImageCount(images)) return nullptr;
+    auto& bitmap = made[{images, index, enabled}];
+    if (bitmap) return bitmap.get();
+    int width = 0, height = 0;
+    ImageList_GetIconSize(images, &width, &height);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    void* bits = nullptr;
+    void* maskBits = nullptr;
+    UniqueBitmap colour(CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    UniqueBitmap mask(CreateDIBSection(screen, &info, DIB_RGB_COLORS, &maskBits, nullptr, 0));
+    ReleaseDC(nullptr, screen);
+    if (colour && mask) {
+        const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
+        {
+            SelectObjectScope select(dc, mask.get());
+            std::fill_n(static_cast<std::uint32_t*>(maskBits), pixels, 0x00FFFFFFu);
+            ImageList_Draw(images, index, dc, 0, 0, ILD_MASK);
+        }
+        {
+            SelectObjectScope select(dc, colour.get());
+            ImageList_Draw(images, index, dc, 0, 0, ILD_NORMAL);
+        }
+        GdiFlush();
+        auto* p = static_cast<std::uint32_t*>(bits);
+        const auto* m = static_cast<const std::uint32_t*>(maskBits);
+        for (size_t i = 0; i < pixels; ++i) {
+            // The mask is white where the image is transparent.
+            if ((m[i] & 0xFFFFFF) != 0) {
+                p[i] = 0;
+                continue;
+            }
+            std::uint32_t r = (p[i] >> 16) & 0xFF, g = (p[i] >> 8) & 0xFF, b = p[i] & 0xFF;
+            std::uint32_t a = 255;
+            if (!enabled) {
+                const std::uint32_t grey = 96 + (r * 30 + g * 59 + b * 11) / 100 * 160 / 255;
+                a = 140;
+                r = g = b = grey * a / 255;
+            }
+            p[i] = (a << 24) | (r << 16) | (g << 8) | b;
+        }
+        bitmap = std::move(colour);
+    }
+    DeleteDC(dc);
+    return bitmap.get();
+}
+
+}  // namespace
 
 UINT TMenuItem::ShownState() const {
     bool enabled = Action ? Action->Enabled.Value() : Enabled;
@@ -130,10 +230,14 @@ void TMenuItem::ShowRow(HMENU menu, UINT position) const {
     info.cbSize = sizeof info;
     info.fMask = MIIM_STATE;
     info.fState = ShownState();
-    std::wstring text = Widen(ShownCaption());
+    std::wstring text = Widen(ShownText());
     if (!OnMeasureItem) {
         info.fMask |= MIIM_STRING;
         info.dwTypeData = text.data();
+    }
+    if (MenuBitmap(images_, ShownImage(), true)) {
+        info.fMask |= MIIM_BITMAP;
+        info.hbmpItem = HBMMENU_CALLBACK;
     }
     SetMenuItemInfoW(menu, position, TRUE, &info);
 }
@@ -181,7 +285,8 @@ void TMenuItem::BuildInto(HMENU menu, bool byPosition) const {
         info.cbSize = sizeof info;
         info.fMask = MIIM_FTYPE | MIIM_DATA;
         info.dwItemData = item->serial_;
-        std::wstring text = Widen(item->ShownCaption());
+        std::wstring text = Widen(item->ShownText());
+        item->images_ = images_;
         if (item->IsSeparator()) {
             info.fType = MFT_SEPARATOR;
         } else {
@@ -192,6 +297,12 @@ void TMenuItem::BuildInto(HMENU menu, bool byPosition) const {
             info.wID = byPosition ? 0 : item->Command();
             info.dwTypeData = text.data();
             info.fState = item->ShownState();
+            // Drawn by the item (DrawImage): a menu would draw a bitmap's
+            // transparent pixels black.
+            if (MenuBitmap(images_, item->ShownImage(), true)) {
+                info.fMask |= MIIM_BITMAP;
+                info.hbmpItem = HBMMENU_CALLBACK;
+            }
             item->shownIn_ = menu;
             item->Link();
             if (item->HasSubmenu()) {
@@ -255,6 +366,7 @@ void TMenuItem::UpdateMenu(HMENU menu) {
 bool TMenuItem::MeasureItem(MEASUREITEMSTRUCT* measure) {
     if (measure->CtlType != ODT_MENU) return false;
     TMenuItem* item = FromData(measure->itemData);
+    if (item && !item->OnMeasureItem && item->images_) return item->MeasureImage(measure);
     if (!item || !item->OnMeasureItem) return false;
     HDC dc = GetDC(nullptr);
     int width = static_cast<int>(measure->itemWidth);
@@ -269,8 +381,36 @@ bool TMenuItem::MeasureItem(MEASUREITEMSTRUCT* measure) {
 bool TMenuItem::DrawItem(DRAWITEMSTRUCT* draw) {
     if (draw->CtlType != ODT_MENU) return false;
     TMenuItem* item = FromData(draw->itemData);
+    if (item && !item->OnMeasureItem && item->images_) return item->DrawImage(draw);
     if (!item || !item->OnDrawItem) return false;
     Guard([&] { item->OnDrawItem(draw->hDC, draw->rcItem, (draw->itemState & ODS_SELECTED) != 0); });
+    return true;
+}
+
+bool TMenuItem::MeasureImage(MEASUREITEMSTRUCT* measure) const {
+    int width = 0, height = 0;
+    ImageList_GetIconSize(images_, &width, &height);
+    // A little room between the image and the caption.
+    measure->itemWidth = static_cast<UINT>(width + 3);
+    measure->itemHeight = static_cast<UINT>(height);
+    return true;
+}
+
+bool TMenuItem::DrawImage(DRAWITEMSTRUCT* draw) const {
+    const bool enabled = (draw->itemState & (ODS_GRAYED | ODS_DISABLED)) == 0;
+    HBITMAP image = MenuBitmap(images_, ShownImage(), enabled);
+    if (!image) return true;
+    BITMAP size{};
+    GetObjectW(image, sizeof size, &size);
+    HDC dc = CreateCompatibleDC(draw->hDC);
+    {
+        SelectObjectScope select(dc, image);
+        const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+        const int top = draw->rcItem.top + (draw->rcItem.bottom - draw->rcItem.top - size.bmHeight) / 2;
+        GdiAlphaBlend(draw->hDC, draw->rcItem.left + 1, top, size.bmWidth, size.bmHeight, dc, 0, 0,
+                      size.bmWidth, size.bmHeight, blend);
+    }
+    DeleteDC(dc);
     return true;
 }
 
@@ -304,8 +444,17 @@ LRESULT TMenuItem::MenuChar(HMENU menu, wchar_t key) {
 
 HMENU TMainMenu::Handle() {
     if (!menu_) menu_.reset(CreateMenu());
+    Items.SetImages(Images);
     Items.BuildInto(menu_.get());
     return menu_.get();
+}
+
+bool TMainMenu::IsShortCut(std::uint16_t key) {
+    TMenuItem* item = key ? Items.FindShortCut(key) : nullptr;
+    if (!item || !item->Visible) return false;
+    if (item->Action ? !item->Action->Enabled : !item->Enabled) return false;
+    item->Click();
+    return true;
 }
 
 namespace {
@@ -375,6 +524,7 @@ void TPopupMenu::Popup(int x, int y) {
     // The choice is posted naming this menu and a place in it, and runs once
     // the menu has closed: the menu stays until the next pop-up.
     shown_.reset(CreatePopupMenu());
+    Items.SetImages(Images);
     Items.BuildInto(shown_.get(), true);
     HWND owner = Window();
     TrackPopupMenuEx(shown_.get(), TPM_RIGHTBUTTON | TPM_LEFTALIGN, x, y, owner, nullptr);

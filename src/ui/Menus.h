@@ -5,7 +5,10 @@
 // change of the action at once.
 
 #include <windows.h>
+// After windows.h, whose types it uses.
+#include <commctrl.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -31,7 +34,15 @@ public:
     bool Checked = false;
     bool Visible = true;
     bool Default = false;  // drawn bold
+    // An item with an action shows the action's image; the menu's image
+    // list holds it.
     int ImageIndex = -1;
+    // An item with an action keeps its own caption instead.
+    bool OwnCaption = false;
+    // A key that runs the item from its form (TMainMenu::IsShortCut), shown
+    // after the caption: the virtual key plus kShift, kCtrl and kAlt.
+    std::uint16_t ShortCut = 0;
+    static constexpr std::uint16_t kShift = 0x2000, kCtrl = 0x4000, kAlt = 0x8000;
     std::function<void()> OnClick;
 
     // Owner drawing: when OnMeasureItem is set the item is drawn by the owner.
@@ -55,6 +66,10 @@ public:
     UINT Command() const;
     // Runs the action (or OnClick).
     void Click();
+    // The rows of this item's sub-items take their images from Images.
+    void SetImages(HIMAGELIST images) { images_ = images; }
+    // The item of Key among the sub-items, at any depth, or null.
+    TMenuItem* FindShortCut(std::uint16_t key);
 
     // Builds the items into Menu, replacing what it held. ByPosition: the
     // menu names the chosen item by its place (WM_MENUCOMMAND) and the
@@ -83,12 +98,18 @@ public:
 
 private:
     const std::string& ShownCaption() const;
+    // The caption with the short-cut's name after a tab.
+    std::string ShownText() const;
+    int ShownImage() const;
     // MFS_ENABLED or MFS_DISABLED, MFS_CHECKED, MFS_DEFAULT.
     UINT ShownState() const;
     // The row at Position of Menu takes the item's caption and state.
     void ShowRow(HMENU menu, UINT position) const;
     // Fills a submenu made when it opens.
     void Populate(HMENU menu, bool byPosition);
+    // The row's image from the menu's image list, faded while the row is disabled.
+    bool MeasureImage(MEASUREITEMSTRUCT* measure) const;
+    bool DrawImage(DRAWITEMSTRUCT* draw) const;
     // Hears of the changes of Action from now on.
     void Link();
     void ActionChanged(TAction& action) override;
@@ -100,14 +121,22 @@ private:
     // The menu the item's row was built into last, and the action it hears from.
     mutable HMENU shownIn_ = nullptr;
     TAction* linked_ = nullptr;
+    mutable HIMAGELIST images_ = nullptr;
 };
+
+// "Shift+Up", "Ctrl+C", "F2": a short-cut as menus show it.
+std::string ShortCutToText(std::uint16_t key);
 
 // The menu bar of a form.
 class TMainMenu {
 public:
     TMenuItem Items;
+    // The images of the rows, or null.
+    HIMAGELIST Images = nullptr;
     // Builds (or rebuilds) the menu bar from Items.
     HMENU Handle();
+    // Runs the item of Key while its action is enabled; answers whether it ran.
+    bool IsShortCut(std::uint16_t key);
 
 private:
     UniqueMenu menu_;
@@ -124,6 +153,8 @@ public:
 
     TMenuItem Items;
     bool OwnerDraw = false;
+    // The images of the rows, or null.
+    HIMAGELIST Images = nullptr;
     std::function<void()> OnPopup;
 
     virtual void Popup(int x, int y);

@@ -13,6 +13,7 @@
 
 #include "e2e/DataFiles.h"
 #include "e2e/Fixture.h"
+#include "e2e/RemoteViews.h"
 #include "e2e/Screenshot.h"
 
 namespace kalvort::e2e {
@@ -30,107 +31,6 @@ std::string DataFile() {
            GroupLines(L"RECYCLEDFOLDER", L"ゴミ入れ", false,
                       LauncherLines(L"LAUNCHER", L"古い電卓", L"C:\\windows\\system32\\calc.exe", false)));
     return AnsiBytes(RootLines(children));
-}
-
-// A buffer inside another process, for the control messages that carry a
-// pointer: the structure and its text both live there.
-class RemoteBuffer {
-public:
-    explicit RemoteBuffer(DWORD processId)
-        : process_(OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, processId)) {
-        if (process_) base_ = VirtualAllocEx(process_, nullptr, kSize, MEM_COMMIT, PAGE_READWRITE);
-    }
-    ~RemoteBuffer() {
-        if (base_) VirtualFreeEx(process_, base_, 0, MEM_RELEASE);
-        if (process_) CloseHandle(process_);
-    }
-    RemoteBuffer(const RemoteBuffer&) = delete;
-    RemoteBuffer& operator=(const RemoteBuffer&) = delete;
-
-    bool Ready() const { return base_ != nullptr; }
-    // The structure at the start, its text after it.
-    char* Base() const { return static_cast<char*>(base_); }
-    wchar_t* Text() const { return reinterpret_cast<wchar_t*>(Base() + kTextOffset); }
-    static constexpr int kTextChars = 256;
-
-    template <class T>
-    void Put(const T& value) {
-        WriteProcessMemory(process_, base_, &value, sizeof value, nullptr);
-    }
-    template <class T>
-    T Get() const {
-        T value{};
-        ReadProcessMemory(process_, base_, &value, sizeof value, nullptr);
-        return value;
-    }
-    std::string ReadText() const {
-        wchar_t text[kTextChars] = {};
-        ReadProcessMemory(process_, Text(), text, sizeof text - sizeof(wchar_t), nullptr);
-        int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-        std::string utf8(static_cast<size_t>(n > 0 ? n - 1 : 0), '\0');
-        WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8.data(), n, nullptr, nullptr);
-        return utf8;
-    }
-
-private:
-    static constexpr size_t kSize = 4096;
-    static constexpr size_t kTextOffset = 1024;
-    HANDLE process_;
-    void* base_ = nullptr;
-};
-
-struct Row {
-    std::string caption, file;
-    bool checked;
-    int image;
-};
-
-Row ReadRow(HWND list, RemoteBuffer& remote, int index) {
-    Row row{};
-    for (int column = 0; column < 2; ++column) {
-        LVITEMW item{};
-        item.iSubItem = column;
-        item.pszText = remote.Text();
-        item.cchTextMax = RemoteBuffer::kTextChars;
-        remote.Put(item);
-        SendMessageW(list, LVM_GETITEMTEXTW, index, reinterpret_cast<LPARAM>(remote.Base()));
-        (column == 0 ? row.caption : row.file) = remote.ReadText();
-    }
-    row.checked = ((SendMessageW(list, LVM_GETITEMSTATE, index, LVIS_STATEIMAGEMASK) >> 12) == 2);
-    LVITEMW item{};
-    item.mask = LVIF_IMAGE;
-    item.iItem = index;
-    remote.Put(item);
-    SendMessageW(list, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(remote.Base()));
-    row.image = remote.Get<LVITEMW>().iImage;
-    return row;
-}
-
-std::string NodeText(HWND tree, RemoteBuffer& remote, HTREEITEM node) {
-    TVITEMW item{};
-    item.mask = TVIF_TEXT;
-    item.hItem = node;
-    item.pszText = remote.Text();
-    item.cchTextMax = RemoteBuffer::kTextChars;
-    remote.Put(item);
-    SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(remote.Base()));
-    return remote.ReadText();
-}
-
-// The texts of Node's subtree as "A(B,C(D))".
-std::string Outline(HWND tree, RemoteBuffer& remote, HTREEITEM node) {
-    std::string text = NodeText(tree, remote, node);
-    HTREEITEM child = reinterpret_cast<HTREEITEM>(
-        SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(node)));
-    if (!child) return text;
-    text += "(";
-    for (bool first = true; child; first = false) {
-        if (!first) text += ",";
-        text += Outline(tree, remote, child);
-        child = reinterpret_cast<HTREEITEM>(
-            SendMessageW(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(child)));
-    }
-    return text + ")";
 }
 
 class Views : public LauncherTest {

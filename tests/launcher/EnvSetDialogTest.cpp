@@ -52,7 +52,7 @@ BOOL CALLBACK MatchId(HWND wnd, LPARAM param) {
 // A control of the open dialog by its id, as an outside driver finds it.
 HWND Find(int controlId) {
     IdSearch search{controlId};
-    if (EnvSetForm) EnumChildWindows(EnvSetForm->Handle(), MatchId, reinterpret_cast<LPARAM>(&search));
+    if (KalvortMain->EnvSetForm) EnumChildWindows(KalvortMain->EnvSetForm->Handle(), MatchId, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
 
@@ -185,19 +185,19 @@ public:
         TTimer timer(20);
         timer.OnTimer = [this] { Tick(); };
         timer.SetEnabled(true);
-        main.OpenSettings();
+        main.EnvSetAction.Execute();
         timer.SetEnabled(false);
     }
     bool Finished() const { return next_ == steps_.size(); }
 
 private:
     void Tick() {
-        if (busy_ || !EnvSetForm) return;
+        if (busy_ || !KalvortMain->EnvSetForm) return;
         busy_ = true;
         if (next_ < steps_.size()) {
             if (steps_[next_]()) ++next_;
         }
-        if (++ticks_ > 500 && EnvSetForm) PostMessageW(EnvSetForm->Handle(), WM_CLOSE, 0, 0);
+        if (++ticks_ > 500 && KalvortMain->EnvSetForm) PostMessageW(KalvortMain->EnvSetForm->Handle(), WM_CLOSE, 0, 0);
         busy_ = false;
     }
 
@@ -226,7 +226,7 @@ Step Cancel() {
 Step AnswerChooser(UINT answer, std::function<void(HWND)> fill = {}) {
     return [answer, fill = std::move(fill)] {
         HWND chooser = OpenChooser();
-        if (!chooser || chooser == EnvSetForm->Handle()) return false;
+        if (!chooser || chooser == KalvortMain->EnvSetForm->Handle()) return false;
         if (fill) fill(chooser);
         PostMessageW(chooser, WM_COMMAND, answer, 0);
         return true;
@@ -307,7 +307,7 @@ protected:
         Player player(std::move(steps));
         player.Open(*main);
         EXPECT_TRUE(player.Finished()) << "the dialog closed before its last step";
-        EXPECT_EQ(EnvSetForm, nullptr) << "released";
+        EXPECT_EQ(KalvortMain->EnvSetForm, nullptr) << "released";
     }
 
     std::optional<DWORD> Stored(const wchar_t* name) {
@@ -335,7 +335,7 @@ TEST_F(EnvSetDialogTest, OpensModalOnTheFirstOfItsSevenPagesWithItsCaptionsAndCa
     std::vector<std::string> tabs;
     Play({
         Do([&] {
-            HWND dialog = EnvSetForm->Handle();
+            HWND dialog = KalvortMain->EnvSetForm->Handle();
             EXPECT_EQ(Text(dialog), "カルボトの設定");
             RECT client{};
             GetClientRect(dialog, &client);
@@ -460,7 +460,7 @@ TEST_F(EnvSetDialogTest, EveryControlShowsItsCaptionOnItsPageAndEveryNumberItsRa
                 EXPECT_TRUE(page) << "on its page";
             }
             for (int labelId : {id::Label2, id::Label20, id::Label3, id::Label18}) {
-                TControl* label = EnvSetForm->ControlById(labelId);
+                TControl* label = KalvortMain->EnvSetForm->ControlById(labelId);
                 EXPECT_EQ(label->FontColor(), clGreen) << label->Name();
             }
             EXPECT_FALSE(Shown(Find(id::WavingMouseCheck))) << "never visible";
@@ -475,8 +475,8 @@ TEST_F(EnvSetDialogTest, EveryControlShowsItsCaptionOnItsPageAndEveryNumberItsRa
                 "ニューが出るようになっていま\r\nす\r\n\r\n■SHIFTキーを併用すると、シ\r\nステムメニューが表示"
                 "されま\r\n"
                 "す\r\n\r\n■追っかけマウスとの併用は\r\nできません\r\n ");
-            EXPECT_EQ(EnvSetForm->Memo1.Color(), clBtnFace);
-            EXPECT_EQ(EnvSetForm->Memo1.FontColor(), clMaroon);
+            EXPECT_EQ(KalvortMain->EnvSetForm->Memo1.Color(), clBtnFace);
+            EXPECT_EQ(KalvortMain->EnvSetForm->Memo1.FontColor(), clMaroon);
             EXPECT_FALSE(GetWindowLongPtrW(Find(id::Memo1), GWL_STYLE) & WS_BORDER);
             EXPECT_FALSE(GetWindowLongPtrW(Find(id::Memo1), GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
 
@@ -829,7 +829,7 @@ TEST_F(EnvSetDialogTest, HelpOpensTheProgramFoldersPageAndTheChoosersFillTheirFi
                           SetWindowTextW(name, chosen.c_str());
                       }),
         [&] {
-            if (OpenChooser() != EnvSetForm->Handle() && OpenChooser()) return false;
+            if (OpenChooser() != KalvortMain->EnvSetForm->Handle() && OpenChooser()) return false;
             EXPECT_EQ(Widen(Text(Find(id::DataFileEdit))), chosen);
             ShowPage(5);
             PostClick(Find(id::MouseFormColorPanel));
@@ -843,8 +843,8 @@ TEST_F(EnvSetDialogTest, HelpOpensTheProgramFoldersPageAndTheChoosersFillTheirFi
                           SetDlgItemInt(chooser, 708, 30, FALSE);
                       }),
         [&] {
-            if (OpenChooser() != EnvSetForm->Handle() && OpenChooser()) return false;
-            EXPECT_EQ(EnvSetForm->MouseFormColorPanel.Color(), static_cast<TColor>(RGB(10, 20, 30)));
+            if (OpenChooser() != KalvortMain->EnvSetForm->Handle() && OpenChooser()) return false;
+            EXPECT_EQ(KalvortMain->EnvSetForm->MouseFormColorPanel.Color(), static_cast<TColor>(RGB(10, 20, 30)));
             return true;
         },
         Ok(),
@@ -914,7 +914,7 @@ bool AllEnabled(bool enabled) {
 }
 
 TColorSet PanelColours() {
-    const TColorPage& page = EnvSetForm->ColorPage().Page();
+    const TColorPage& page = KalvortMain->EnvSetForm->ColorPage().Page();
     return {page.BackColorPanel.Color(), page.SelectedBackColorPanel.Color(), page.FontColorPanel.Color(),
             page.SelectedFontColorPanel.Color()};
 }
@@ -940,7 +940,7 @@ std::function<void(HWND)> TypeRGB(int r, int g, int b) {
 Step ChooserClosed(std::function<void()> then = {}) {
     return [then = std::move(then)] {
         HWND open = OpenChooser();
-        if (open && open != EnvSetForm->Handle()) return false;
+        if (open && open != KalvortMain->EnvSetForm->Handle()) return false;
         if (then) then();
         return true;
     };
@@ -1012,10 +1012,10 @@ TEST_F(EnvSetDialogTest, ResetGivesTheSetShownTheSystemColoursAndTheDialogsFontA
                 ShowPage(4);
                 ClickRow(Find(id::ColorSetListBox), 2);
                 EXPECT_FALSE(Checked(cp::CommonColorCheck)) << "launchers use their own set";
-                EXPECT_EQ(EnvSetForm->ColorPage().State().Page().PreviewFont.Name, "Tahoma");
+                EXPECT_EQ(KalvortMain->EnvSetForm->ColorPage().State().Page().PreviewFont.Name, "Tahoma");
                 Click(cp::ResetButton);
                 EXPECT_EQ(PanelColours(), (TColorSet{clBtnFace, clHighlight, clBtnText, clHighlightText}));
-                EXPECT_EQ(EnvSetForm->ColorPage().State().Page().PreviewFont, EnvSetForm->Font());
+                EXPECT_EQ(KalvortMain->EnvSetForm->ColorPage().State().Page().PreviewFont, KalvortMain->EnvSetForm->Font());
                 PostClick(Find(id::FontButton));
             }),
             AnswerChooser(IDCANCEL),
@@ -1103,7 +1103,7 @@ TEST_F(EnvSetDialogTest, ThePreviewDrawsAPlainAndASelectedRowWithTheLauncherMenu
     Play({
         Do([] {
             ShowPage(4);
-            HDC canvas = EnvSetForm->ColorPage().Page().Image1.Canvas();
+            HDC canvas = KalvortMain->EnvSetForm->ColorPage().Page().Image1.Canvas();
             const COLORREF desktop = GetSysColor(COLOR_BACKGROUND);
             EXPECT_EQ(GetPixel(canvas, 5, 5), desktop);
             EXPECT_EQ(GetPixel(canvas, 60, 12), RGB(255, 0, 0)) << "row 1 from y 10";
@@ -1121,7 +1121,7 @@ TEST_F(EnvSetDialogTest, ThePreviewDrawsAPlainAndASelectedRowWithTheLauncherMenu
     root.Font().Assign(big);
     Play({
         Do([] {
-            HDC canvas = EnvSetForm->ColorPage().Page().Image1.Canvas();
+            HDC canvas = KalvortMain->EnvSetForm->ColorPage().Page().Image1.Canvas();
             EXPECT_EQ(GetPixel(canvas, 60, 32), RGB(255, 0, 0)) << "row 1 down to y 33";
             EXPECT_EQ(GetPixel(canvas, 60, 35), RGB(0, 0, 255)) << "row 2 from y 34";
         }),
@@ -1148,7 +1148,7 @@ TEST_F(EnvSetDialogTest, PicturesOfEveryPage) {
     for (int page = 0; page < 7; ++page) {
         steps.push_back(Do([page] { ShowPage(page); }));
         steps.push_back(Do([page] {
-            HWND dialog = EnvSetForm->Handle();
+            HWND dialog = KalvortMain->EnvSetForm->Handle();
             RedrawWindow(dialog, nullptr, nullptr,
                          RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
             e2e::Screenshot shot(dialog);
@@ -1162,7 +1162,7 @@ TEST_F(EnvSetDialogTest, PicturesOfEveryPage) {
         ClickRow(Find(id::ColorSetListBox), 1);
     }));
     steps.push_back(Do([] {
-        HWND dialog = EnvSetForm->Handle();
+        HWND dialog = KalvortMain->EnvSetForm->Handle();
         RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
         EXPECT_TRUE(e2e::Screenshot(dialog).SavePng(BinPath(L"envset-page5-group.png")));
     }));

@@ -98,9 +98,17 @@ TEST_F(MainViewsTest, TheTreeSitsAtTheLeftAndTheListFillsTheRest) {
     GetClientRect(form, &client);
     const RECT tree = BoundsIn(main->TreeView1.Handle(), form);
     const RECT list = BoundsIn(main->ListView1.Handle(), form);
+    // Between the tool bar and the status bar.
+    const RECT tools = BoundsIn(main->ToolBar1.Handle(), form);
+    const RECT status = BoundsIn(main->StatusBar1.Handle(), form);
+    EXPECT_EQ(tools.top, 0);
+    EXPECT_EQ(tree.top, tools.bottom);
+    EXPECT_EQ(list.top, tools.bottom);
+    EXPECT_EQ(status.bottom, client.bottom);
     EXPECT_EQ(tree.left, 0);
     EXPECT_EQ(tree.right - tree.left, 177);
-    EXPECT_EQ(tree.bottom, client.bottom);
+    EXPECT_EQ(tree.bottom, status.top);
+    EXPECT_EQ(list.bottom, status.top);
     EXPECT_EQ(list.left, 180) << "after the splitter";
     EXPECT_EQ(list.right, client.right);
     EXPECT_EQ(main->TreeViewWidth(), 177);
