@@ -322,11 +322,18 @@ TEST_F(Commands, ANewGroupIsNamedInItsRowAtTheEndOfTheCurrentGroup) {
 }
 
 // A menu of the program open while a picture of it is taken.
+// Asks again when the request went astray (the window was not yet the
+// active one when it came), as a user would.
 HWND OpenMenuForPicture(Launcher& kalvort, HWND window, wchar_t key) {
-    PostMessageW(window, WM_SYSCOMMAND, SC_KEYMENU, key);
-    HWND menu = WaitForMenu(kalvort);
-    WaitPumping([] { return false; }, 300);
-    return menu;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        PostMessageW(window, WM_SYSCOMMAND, SC_KEYMENU, key);
+        if (HWND menu = WaitForMenu(kalvort, 2000)) {
+            WaitPumping([] { return false; }, 300);
+            return menu;
+        }
+        SetForegroundWindow(window);
+    }
+    return nullptr;
 }
 
 void SaveWindow(HWND window, const wchar_t* name) {
@@ -382,8 +389,11 @@ TEST_F(Commands, PicturesOfTheWindowWithItsToolBarMenusAndStatusBar) {
     row = remote_->Get<RECT>();
     POINT at{row.left + 30, row.top + 5};
     ClientToScreen(list_, &at);
-    PostMessageW(list_, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list_), MAKELPARAM(at.x, at.y));
-    HWND popup = WaitForMenu(*kalvort);
+    HWND popup = nullptr;
+    for (int attempt = 0; attempt < 3 && !popup; ++attempt) {
+        PostMessageW(list_, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list_), MAKELPARAM(at.x, at.y));
+        popup = WaitForMenu(*kalvort, 2000);
+    }
     ASSERT_NE(popup, nullptr) << "no pop-up menu";
     WaitPumping([] { return false; }, 300);
     SaveWindow(popup, L"commands-e2e-list-popup.png");
