@@ -225,6 +225,9 @@ protected:
     void StartLauncher() {
         ASSERT_TRUE(kalvort->Start());
         ASSERT_TRUE(kalvort->WaitHidden());
+        // The first tick hid the window and scans next: a program started
+        // before that scan counts as one that ran when the tree was read.
+        ASSERT_TRUE(kalvort->WaitAnswering());
         const std::wstring loaded = LoadedPSAPI();
         const bool beside = CompareStringOrdinal(loaded.c_str(), -1, (*folder / L"PSAPI.dll").c_str(), -1,
                                                  TRUE) == CSTR_EQUAL;
