@@ -258,6 +258,30 @@ TEST_F(MainHandlersTest, TheViewsKeysRunTheirActionsAndAreTakenAsTheirTableSays)
     EXPECT_TRUE(boxes.empty());
 }
 
+TEST_F(MainHandlersTest, KeysPostedToTheViewsAreTakenInTheMessageLoopBeforeTheViewsSeeThem) {
+    auto* cat = AddChild<TLauncherExec>(main->Root(), "cat", "C:\\cat.exe");
+    auto* apple = AddChild<TLauncherExec>(main->Root(), "apple", "C:\\apple.exe");
+    // C alone is taken: the list never gets to look for a row starting with c.
+    SelectRows({notepad});
+    PostMessageW(list, WM_KEYDOWN, 'C', 1);
+    Pump();
+    EXPECT_TRUE(notepad->ListItem()->Selected());
+    EXPECT_FALSE(cat->ListItem()->Selected());
+    PostMessageW(list, WM_KEYDOWN, 'A', 1);
+    Pump();
+    EXPECT_TRUE(apple->ListItem()->Selected()) << "a key of no command is the list's";
+    PostMessageW(list, WM_KEYDOWN, VK_DELETE, 1);
+    Pump();
+    EXPECT_EQ(apple->Parent(), bin);
+    // Backspace is the tree's own: it selects the parent's node.
+    SelectNode(sheets);
+    PostMessageW(tree, WM_KEYDOWN, VK_BACK, 1);
+    Pump();
+    EXPECT_EQ(main->TreeView1.Selected(), tools->TreeNode());
+    EXPECT_EQ(main->Root()->CurrentFolder(), main->Root());
+    EXPECT_TRUE(errors.empty());
+}
+
 TEST_F(MainHandlersTest, AltEnterOpensTheLaunchersPropertiesAndEscHidesTheWindow) {
     SelectRows({notepad});
     std::string shown;
