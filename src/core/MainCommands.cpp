@@ -393,6 +393,11 @@ void TMainCommands::Open() {
     if (item) item->Open();
 }
 
+void TMainCommands::OpenTreeSelection() {
+    if (!root_ || host_.Editing()) return;
+    if (TExecItem* item = host_.TreeSelection()) item->Open();
+}
+
 void TMainCommands::UpperFolderOpen() {
     if (!root_) return;
     TCompositeItem* current = root_->CurrentFolder();

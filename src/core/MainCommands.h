@@ -149,6 +149,9 @@ public:
     void Down();
     void Rename();
     void Open();
+    // The tree's selected node, whichever view is active: a press in the
+    // tree opens what the tree shows selected.
+    void OpenTreeSelection();
     void UpperFolderOpen();
     // The item whose target Explorer shows: the list's first selected row
     // when it is a program or folder launcher.

@@ -317,6 +317,9 @@ LRESULT TKalvortMain::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         case kShowPathMessages:
             ShowPathMessages();
             return 0;
+        case kShowCaptionRefusals:
+            ShowCaptionRefusals();
+            return 0;
         case kShowPendingError:
             if (!pendingErrors_.empty()) {
                 const std::string message = pendingErrors_.front();

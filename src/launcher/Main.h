@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 #include "core/ExecObj.h"
 #include "core/HotKey.h"
 #include "core/MainCommands.h"
+#include "core/MainViews.h"
 #include "core/MouseTick.h"
 #include "core/SeekIconThread.h"
 #include "core/Settings.h"
@@ -242,6 +244,35 @@ private:
     void ListView1Change(IListItem* row);
     void ListView1Edited(TListItem* row, const std::string& text);
     void TreeView1Edited(TTreeNode* node, const std::string& text);
+    // The name an edit in place gave, unless the data file could not keep it.
+    void RenameItem(TExecItem& item, const std::string& text);
+    void ShowCaptionRefusals();
+    // The views' keys, clicks and sorting (MainViews.cpp). A key set to 0
+    // is taken: neither the view nor the system sees it.
+    void ListView1KeyDown(std::uint16_t& key, TShiftState shift);
+    void TreeView1KeyDown(std::uint16_t& key, TShiftState shift);
+    void TreeView1KeyPress(wchar_t& key);
+    void RunViewKey(TViewKeyAction action, TControl& view, TPopupMenu& popup);
+    void ListView1DblClick();
+    void TreeView1MouseDown(TMouseButton button, TShiftState shift, int x, int y);
+    void ListView1ColumnClick(int column);
+    // Data: the column plus one, negative for a descending sort.
+    int ListView1Compare(TListItem& a, TListItem& b, int data);
+    // Dragging rows and nodes inside the window (MainDrags.cpp).
+    void MakeDrags();
+    void ListView1StartDrag();
+    bool ListView1DragOver(TControl& source, int x, int y);
+    void ListView1DragDrop(TControl& source, int x, int y);
+    void ListView1EndDrag(TControl* target, int x, int y);
+    void TreeView1StartDrag();
+    bool TreeView1DragOver(TControl& source, int x, int y);
+    void TreeView1DragDrop(TControl& source, int x, int y);
+    void TreeView1EndDrag(TControl* target, int x, int y);
+    void StartDrag(std::vector<TExecItem*> items);
+    // False, with the drag cancelled, once the group shown has changed
+    // since the drag began.
+    bool DragStillValid();
+    void EndDrag();
     // Fetches the icons of the launchers that have none (MainViews.cpp).
     void GetEmptyIconExecute();
     // The data file (MainDataFile.cpp). The save answers false when it did
@@ -282,6 +313,13 @@ private:
     std::unique_ptr<TLauncherMenu> FLauncherMenu;
     std::unique_ptr<TTaskTray> FTaskTray;
     std::vector<TExecItem*> FDragList;
+    // The group shown when the drag began: the rows dragged were its.
+    TItemRef dragGroup_;
+    // Each list column's next sort: +1 ascending, -1 descending.
+    std::array<int, kListColumns> SortDirection{1, 1};
+    // Names refused to an edit in place, told once the edit has ended.
+    std::vector<std::string> captionRefusals_;
+    static constexpr UINT kShowCaptionRefusals = WM_APP + 30;
     // The editing commands, the clip list among their state, and what they
     // need of the window.
     class TCommandHost;

@@ -195,10 +195,46 @@ void TKalvortMain::UpdateActionStates() {
     if (FCommands) FCommands->UpdateActionStates();
 }
 
+namespace {
+
+// Shift, Alt and Ctrl as they were held when the key came.
+TShiftState KeyShiftState(const MSG& msg) {
+    TShiftState shift = 0;
+    if (GetKeyState(VK_SHIFT) < 0) shift |= ssShift;
+    if (GetKeyState(VK_CONTROL) < 0) shift |= ssCtrl;
+    // A system key says in its context bit that Alt is held.
+    if (GetKeyState(VK_MENU) < 0 || (msg.message == WM_SYSKEYDOWN && (msg.lParam & (1 << 29))))
+        shift |= ssAlt;
+    return shift;
+}
+
+}  // namespace
+
 bool TKalvortMain::IsShortCut(const MSG& msg) {
+    if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN) return false;
+    const TShiftState shift = KeyShiftState(msg);
+    // A drag inside the window takes every key before the menu's short-cuts
+    // could change the tree under it; Esc ends it.
+    if (FDragging || DragSource()) {
+        const TKeyView view = msg.hwnd == ListView1.Handle()   ? TKeyView::List
+                              : msg.hwnd == TreeView1.Handle() ? TKeyView::Tree
+                                                               : TKeyView::Other;
+        const TViewKey key = ViewKeyDown(view, static_cast<int>(msg.wParam), shift, false, true);
+        if (key.Action == TViewKeyAction::CancelDrag) CancelDrag();
+        return key.Consumed;
+    }
     // The edit box of a caption takes every key.
     if (ListView1.IsEditing() || TreeView1.IsEditing()) return false;
-    return TForm::IsShortCut(msg);
+    // The main menu's short-cuts come before the views' keys.
+    if (TForm::IsShortCut(msg)) return true;
+    auto key = static_cast<std::uint16_t>(msg.wParam);
+    if (msg.hwnd == ListView1.Handle())
+        ListView1KeyDown(key, shift);
+    else if (msg.hwnd == TreeView1.Handle())
+        TreeView1KeyDown(key, shift);
+    else
+        return false;
+    return key == 0;
 }
 
 // --------------------------------------------------------------- commands

@@ -1,8 +1,11 @@
 #include "ui/ComCtrls.h"
 
+#include <windowsx.h>
+
 #include <algorithm>
 #include <cwchar>
 #include <mutex>
+#include <optional>
 #include <utility>
 
 #include "ui/Application.h"
@@ -318,6 +321,35 @@ void TListView::EditCaption(IListItem& row) {
     ListView_EditLabel(Handle(), row.Index());
 }
 
+namespace {
+
+using TRowCompare = std::function<int(TListItem& a, TListItem& b)>;
+
+int CALLBACK CompareRowsOf(LPARAM a, LPARAM b, LPARAM compare) {
+    // The control sorts by the rows' own pointers.
+    try {
+        return (*reinterpret_cast<const TRowCompare*>(compare))(*reinterpret_cast<TListItem*>(a),
+                                                                *reinterpret_cast<TListItem*>(b));
+    } catch (...) {
+        return 0;
+    }
+}
+
+}  // namespace
+
+void TListView::CustomSort(const std::function<int(TListItem& a, TListItem& b)>& compare) {
+    ListView_SortItems(Handle(), CompareRowsOf, reinterpret_cast<LPARAM>(&compare));
+    // Every row may stand elsewhere now.
+    ++layout_;
+}
+
+TListItem* TListView::GetItemAt(int x, int y) const {
+    LVHITTESTINFO hit{};
+    hit.pt = {x, y};
+    const int index = ListView_HitTest(Handle(), &hit);
+    return index >= 0 ? Item(index) : nullptr;
+}
+
 bool TListView::HandleNotify(NMHDR* header, LRESULT& result) {
     switch (header->code) {
         case NM_SETFOCUS:
@@ -349,6 +381,18 @@ bool TListView::HandleNotify(NMHDR* header, LRESULT& result) {
             result = 0;
             return true;
         }
+        case NM_DBLCLK:
+            if (auto handler = OnDblClick) handler();
+            result = 0;
+            return true;
+        case LVN_COLUMNCLICK:
+            if (auto handler = OnColumnClick) handler(reinterpret_cast<NMLISTVIEW*>(header)->iSubItem);
+            result = 0;
+            return true;
+        case LVN_BEGINDRAG:
+            Parent().BeginDrag(*this);
+            result = 0;
+            return true;
     }
     return false;
 }
@@ -471,6 +515,74 @@ TTreeView::TTreeView(TForm& parent)
                    TVS_NOTOOLTIPS | TVS_EDITLABELS,
                WS_EX_CLIENTEDGE) {
     TreeView_SetIndent(Handle(), 19);
+    // Its presses and typed characters pass through here on their way.
+    SetWindowLongPtrW(Handle(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    controlProc_ = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(Handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TTreeView::ViewProc)));
+}
+
+TTreeView::~TTreeView() {
+    // The window outlives this part of the object by a little.
+    if (IsWindow(Handle())) {
+        SetWindowLongPtrW(Handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(controlProc_));
+        SetWindowLongPtrW(Handle(), GWLP_USERDATA, 0);
+    }
+}
+
+LRESULT CALLBACK TTreeView::ViewProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    auto* view = reinterpret_cast<TTreeView*>(GetWindowLongPtrW(wnd, GWLP_USERDATA));
+    if (!view) return DefWindowProcW(wnd, msg, wParam, lParam);
+    return view->HandleMessage(msg, wParam, lParam);
+}
+
+namespace {
+
+std::optional<TMouseButton> PressedButton(UINT msg) {
+    switch (msg) {
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+            return TMouseButton::mbLeft;
+        case WM_RBUTTONDOWN:
+        case WM_RBUTTONDBLCLK:
+            return TMouseButton::mbRight;
+        case WM_MBUTTONDOWN:
+        case WM_MBUTTONDBLCLK:
+            return TMouseButton::mbMiddle;
+    }
+    return std::nullopt;
+}
+
+TShiftState MouseShiftState(WPARAM keys) {
+    TShiftState shift = 0;
+    if (keys & MK_SHIFT) shift |= ssShift;
+    if (keys & MK_CONTROL) shift |= ssCtrl;
+    if (GetKeyState(VK_MENU) < 0) shift |= ssAlt;
+    if (keys & MK_LBUTTON) shift |= ssLeft;
+    if (keys & MK_RBUTTON) shift |= ssRight;
+    if (keys & MK_MBUTTON) shift |= ssMiddle;
+    return shift;
+}
+
+}  // namespace
+
+LRESULT TTreeView::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    const HWND wnd = Handle();
+    if (msg == WM_CHAR && OnKeyPress) {
+        auto key = static_cast<wchar_t>(wParam);
+        if (!Guard([&] { OnKeyPress(key); })) return 0;
+        if (key == L'\0') return 0;
+        wParam = key;
+    }
+    const LRESULT result = CallWindowProcW(controlProc_, wnd, msg, wParam, lParam);
+    // The press was the control's first; the view may have gone meanwhile
+    // (a command of the pop-up menu the right button opened).
+    if (auto button = PressedButton(msg);
+        button && IsWindow(wnd) && GetWindowLongPtrW(wnd, GWLP_USERDATA) == reinterpret_cast<LONG_PTR>(this))
+        if (auto handler = OnMouseDown)
+            Guard([&] {
+                handler(*button, MouseShiftState(wParam), GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+            });
+    return result;
 }
 
 void TTreeView::BeginUpdate() {
@@ -534,6 +646,17 @@ void TTreeView::EditText(ITreeNode& node) {
     TreeView_EditLabel(Handle(), static_cast<TTreeNode&>(node).Handle());
 }
 
+TTreeNode* TTreeView::GetNodeAt(int x, int y) const {
+    TVHITTESTINFO hit{};
+    hit.pt = {x, y};
+    return NodeOf(TreeView_HitTest(Handle(), &hit));
+}
+
+void TTreeView::ShowDropTarget(bool show, int x, int y) {
+    TTreeNode* node = show ? GetNodeAt(x, y) : nullptr;
+    TreeView_SelectDropTarget(Handle(), node ? node->Handle() : nullptr);
+}
+
 bool TTreeView::HandleNotify(NMHDR* header, LRESULT& result) {
     auto* change = reinterpret_cast<NMTREEVIEWW*>(header);
     switch (header->code) {
@@ -568,6 +691,13 @@ bool TTreeView::HandleNotify(NMHDR* header, LRESULT& result) {
             result = 0;
             return true;
         }
+        case TVN_BEGINDRAGW:
+        case TVN_BEGINDRAGA:
+            // What is dragged is the selected node.
+            if (TTreeNode* node = NodeOf(change->itemNew.hItem)) node->SetSelected(true);
+            Parent().BeginDrag(*this);
+            result = 0;
+            return true;
         case TVN_GETDISPINFOW: {
             auto* info = reinterpret_cast<NMTVDISPINFOW*>(header);
             auto* node = reinterpret_cast<TTreeNode*>(info->item.lParam);

@@ -16,6 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/TrayIcon.h"
 #include "core/Views.h"
 #include "ui/Forms.h"
 #include "ui/Handles.h"
@@ -150,11 +151,22 @@ public:
     void EditCaption(IListItem& row);
     bool IsEditing() const { return ListView_GetEditControl(Handle()) != nullptr; }
 
+    // Puts the rows in the order Compare gives (negative: A before B); it
+    // reads the rows' items, never the control.
+    void CustomSort(const std::function<int(TListItem& a, TListItem& b)>& compare);
+    // The row at (X, Y) of the client area, or null.
+    TListItem* GetItemAt(int x, int y) const;
+
     // The list took the focus.
     std::function<void()> OnEnter;
     // An edit in place ended with a text (not with Esc).
     std::function<void(TListItem* row, const std::string& text)> OnEdited;
+    // A double click on a row or on the empty space below them.
+    std::function<void()> OnDblClick;
+    // A click on a column's header: 0 for the first.
+    std::function<void(int column)> OnColumnClick;
 
+    // A drag of its rows starts the form's drag (TControl::OnStartDrag).
     bool HandleNotify(NMHDR* header, LRESULT& result) override;
 
 private:
@@ -225,6 +237,7 @@ private:
 class TTreeView : public TControl, public ITreeView {
 public:
     explicit TTreeView(TForm& parent);
+    ~TTreeView() override;
 
     void BeginUpdate() override;
     void EndUpdate() override;
@@ -247,15 +260,34 @@ public:
     // An edit in place ended with a text (not with Esc).
     std::function<void(TTreeNode* node, const std::string& text)> OnEdited;
 
+    // A button pressed (or double-clicked) in the tree, with what was held and
+    // where, once the tree has handled it: a press that started a drag of a
+    // node comes after the drag's start.
+    std::function<void(TMouseButton button, TShiftState shift, int x, int y)> OnMouseDown;
+    // A character typed in the tree; set to 0, the tree does not see it.
+    std::function<void(wchar_t& key)> OnKeyPress;
+
     // Opens the node's text for editing in place; the tree takes the focus.
     void EditText(ITreeNode& node);
     bool IsEditing() const { return TreeView_GetEditControl(Handle()) != nullptr; }
 
+    // The node on the row at (X, Y) of the client area, or null.
+    TTreeNode* GetNodeAt(int x, int y) const;
+
+    // A drag of a node selects it and starts the form's drag
+    // (TControl::OnStartDrag).
     bool HandleNotify(NMHDR* header, LRESULT& result) override;
+    // The node a drop would go to, highlighted.
+    void ShowDropTarget(bool show, int x, int y) override;
 
 private:
     friend class TTreeNode;
     void ExpandNode(TTreeNode* node, bool expand);
+    // The control's own window procedure, which this one wraps.
+    static LRESULT CALLBACK ViewProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
+    LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+
+    WNDPROC controlProc_ = nullptr;
 
     // Freed when the control deletes their items, or with the view.
     std::unordered_map<const TTreeNode*, std::unique_ptr<TTreeNode>> nodes_;

@@ -85,6 +85,7 @@ TForm::~TForm() {
 
 void TForm::DestroyHandle() {
     if (!handle_) return;
+    CancelDrag();
     if (OnDestroy) OnDestroy();
     Forms().erase(handle_);
     DestroyWindow(handle_);
@@ -117,6 +118,7 @@ LRESULT TForm::DefaultHandler(UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT TForm::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (dragSource_ && DragMessage(msg, wParam, lParam)) return 0;
     switch (msg) {
         case WM_CLOSE:
             Close();
@@ -551,6 +553,9 @@ void TForm::AddControl(TControl* control) {
 
 void TForm::RemoveControl(TControl* control) {
     std::erase(controls_, control);
+    // A control that goes hears nothing more of a drag.
+    if (dropMark_ == control) dropMark_ = nullptr;
+    if (dragSource_ == control) StopDragging();
 }
 
 TControl* TForm::FindControl(HWND wnd) const {

@@ -152,6 +152,15 @@ public:
     // Keys of a dialog form, before the dialog manager sees them; true when handled.
     bool DialogKey(const MSG& msg);
 
+    // A drag of Source's items within the form (see TControl::OnStartDrag):
+    // the form takes the mouse until the button is released, the drag is
+    // cancelled, or another window takes the mouse. Nothing while a drag
+    // is under way.
+    void BeginDrag(TControl& source);
+    // Ends the drag under way without a drop; nothing without one.
+    void CancelDrag();
+    TControl* DragSource() const { return dragSource_; }
+
     std::function<void()> OnShow;
     std::function<void(bool& canClose)> OnCloseQuery;
     std::function<void()> OnDestroy;
@@ -172,6 +181,17 @@ private:
     void FocusControl(HWND wnd);
     bool CanRestoreFocus() const;
     void RestoreFocus();
+    // The form's mouse while a drag is under way (FormDrag.cpp); true when
+    // Msg was the drag's.
+    bool DragMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    // The control at Point of the form's client area that a drag may go to,
+    // with Point in its own client area.
+    TControl* DragTargetAt(POINT point, POINT& local) const;
+    void DragMove(POINT point);
+    void DragDrop(POINT point);
+    // Takes the drag's state down: the mouse, the cursor, the drop mark.
+    TControl* StopDragging();
+    void MarkDropTarget(TControl* target, POINT local);
 
     HWND handle_ = nullptr;
     TFont font_;
@@ -183,6 +203,9 @@ private:
     // The focused control while another window is active.
     HWND lastFocus_ = nullptr;
     TMainMenu* menu_ = nullptr;
+    // The control whose drag is under way, and the one that shows where it would drop.
+    TControl* dragSource_ = nullptr;
+    TControl* dropMark_ = nullptr;
     bool dialog_ = false;
     bool modal_ = false;
     std::optional<TWindowState> pendingState_;
@@ -254,6 +277,24 @@ public:
     virtual void Loaded() {}
     // Pages and panels hold controls of their own.
     virtual bool IsContainer() const { return false; }
+
+    // Dragging within the form, as the component library's automatic drag
+    // mode has it. The control that starts a drag (its form's BeginDrag)
+    // hears OnStartDrag; each control the mouse then passes is asked
+    // OnDragOver whether it takes a drop from Source at (X, Y) of its own
+    // client area; releasing the button over one that does drops there
+    // (OnDragDrop); and the source hears OnEndDrag, with the control dropped
+    // on or null, after a drop, a refused drop and a cancelled drag alike.
+    std::function<void()> OnStartDrag;
+    std::function<bool(TControl& source, int x, int y)> OnDragOver;
+    std::function<void(TControl& source, int x, int y)> OnDragDrop;
+    std::function<void(TControl* target, int x, int y)> OnEndDrag;
+    // Shows where a drop at (X, Y) would go, or (Show false) no longer.
+    virtual void ShowDropTarget(bool show, int x, int y) {
+        (void)show;
+        (void)x;
+        (void)y;
+    }
 
 protected:
     // A change of the control made by the program (see TForm::TCodeChange).

@@ -43,6 +43,15 @@ std::wstring Widen(std::string_view utf8) {
 std::string Narrow(std::wstring_view wide) {
     return FromWide(CP_UTF8, wide);
 }
+
+int CompareUserText(const std::string& a, const std::string& b) {
+    const std::wstring first = Widen(a), second = Widen(b);
+    const int order =
+        CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, first.c_str(), -1, second.c_str(), -1);
+    // Texts the system cannot compare keep an order all the same.
+    if (order == 0) return first.compare(second);
+    return order - CSTR_EQUAL;
+}
 std::string Utf8ToAnsi(std::string_view utf8) {
     return FromWide(CP_ACP, Widen(utf8));
 }

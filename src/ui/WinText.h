@@ -22,6 +22,10 @@ std::string AnsiToUtf8(std::string_view ansi);
 // A window's text.
 std::string WindowText(HWND wnd);
 
+// Two texts in the user's locale's order, without regard to case: negative,
+// zero or positive.
+int CompareUserText(const std::string& a, const std::string& b);
+
 // The text that Call(buffer, size) writes into a buffer of Size characters,
 // answering how many it wrote: the buffer grows until the text fits (one
 // that fills it may have been cut).

@@ -712,6 +712,22 @@ TEST_F(MainCommandsTest, OpenShowsAGroupAndOneGroupUpStopsAtTheRoot) {
     EXPECT_EQ(root_->CurrentFolder(), g1_);
 }
 
+TEST_F(MainCommandsTest, ThePressInTheTreeOpensTheTreesSelectionWhicheverViewIsActive) {
+    // The list active with a group's row selected: Open would show that group.
+    SelectRows({"G"});
+    g1_->TreeNode()->SetSelected(true);
+    commands.OpenTreeSelection();
+    EXPECT_EQ(root_->CurrentFolder(), g1_);
+    host.editing = true;
+    bin_->TreeNode()->SetSelected(true);
+    commands.OpenTreeSelection();
+    EXPECT_EQ(root_->CurrentFolder(), g1_) << "not while a caption is edited";
+    host.editing = false;
+    SelectNode(nullptr);
+    commands.OpenTreeSelection();
+    EXPECT_EQ(root_->CurrentFolder(), g1_);
+}
+
 TEST_F(MainCommandsTest, ExplorerShowsTheTargetByItsFullPathWithACommaHoldingPathQuoted) {
     EXPECT_EQ(ExplorerSelectCommand("C:\\windows", "C:\\a\\b.exe")->File, "C:\\windows\\explorer.exe");
     EXPECT_EQ(ExplorerSelectCommand("C:\\windows\\", "C:\\a\\b.exe")->Parameters, "/e,/Select,C:\\a\\b.exe");

@@ -16,6 +16,7 @@
 #include "ui/Application.h"
 #include "ui/ComCtrls.h"
 #include "ui/Handles.h"
+#include "ui/PumpUntil.h"
 #include "ui/WinText.h"
 
 namespace kalvort {
@@ -418,6 +419,236 @@ TEST_F(ViewsTest, NestedUpdatesTurnDrawingOffOnceAndOnAgainAtTheOutermostEnd) {
     redraws = nullptr;
     EXPECT_EQ(seen, (std::vector<WPARAM>{FALSE, TRUE}));
     EXPECT_EQ(list.Count(), 2);
+}
+
+// ------------------------------------------------------------ clicks and drags
+
+// The middle of a row's caption, or of a node's text, in the view's client area.
+POINT RowPoint(HWND list, int row) {
+    RECT rect{};
+    ListView_GetItemRect(list, row, &rect, LVIR_LABEL);
+    return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+}
+
+POINT NodePoint(HWND tree, HTREEITEM node) {
+    RECT rect{};
+    TreeView_GetItemRect(tree, node, &rect, TRUE);
+    return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+}
+
+HTREEITEM NodeHandle(const TExecItem* item) {
+    return static_cast<TTreeNode*>(item->TreeNode())->Handle();
+}
+
+// A point of a view in its form's client area.
+LPARAM InForm(HWND view, POINT point) {
+    MapWindowPoints(view, GetParent(view), &point, 1);
+    return MAKELPARAM(point.x, point.y);
+}
+
+void Pump() {
+    test::PumpUntil([] { return false; }, 100);
+}
+
+TEST_F(ViewsTest, ADoubleClickAndAColumnClickReachTheListsHandlers) {
+    AddChild<TLauncherExec>(root.get(), "メモ帳", "C:\\windows\\notepad.exe");
+    std::vector<std::string> events;
+    list.OnDblClick = [&] { events.push_back("double click"); };
+    list.OnColumnClick = [&](int column) { events.push_back("column " + std::to_string(column)); };
+    const POINT row = RowPoint(list.Handle(), 1);
+    SendMessageW(list.Handle(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(row.x, row.y));
+    SendMessageW(list.Handle(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(row.x, 250));
+    // A click on a header item, as the header tells its list.
+    for (int column : {1, 0}) {
+        const HWND header = ListView_GetHeader(list.Handle());
+        NMHEADERW click{};
+        click.hdr = {header, static_cast<UINT_PTR>(GetDlgCtrlID(header)), static_cast<UINT>(HDN_ITEMCLICKW)};
+        click.iItem = column;
+        SendMessageW(list.Handle(), WM_NOTIFY, click.hdr.idFrom, reinterpret_cast<LPARAM>(&click));
+    }
+    EXPECT_EQ(events, (std::vector<std::string>{"double click", "double click", "column 1", "column 0"}));
+}
+
+TEST_F(ViewsTest, ACustomSortMovesTheRowsOnlyAndEachRowKnowsItsNewPlace) {
+    for (const char* caption : {"c", "a", "d", "b"}) AddChild<TLauncherExec>(root.get(), caption);
+    list.CustomSort(
+        [](TListItem& a, TListItem& b) { return b.Data()->Caption().compare(a.Data()->Caption()); });
+    std::vector<std::string> rows;
+    for (int i = 0; i < list.Count(); ++i) {
+        TListItem* row = list.Item(i);
+        rows.push_back(RowText(list.Handle(), i, 0));
+        EXPECT_EQ(row->Index(), i) << "the place it has after the sort";
+        EXPECT_EQ(row->Data()->Caption(), rows.back());
+    }
+    EXPECT_EQ(rows, (std::vector<std::string>{"ゴミ入れ", "d", "c", "b", "a"}));
+    EXPECT_EQ(root->GetItem(1)->Caption(), "c") << "the group keeps its order";
+    // A row written after the sort goes into its own line.
+    root->GetItem(1)->SetCaption("c2");
+    EXPECT_EQ(RowText(list.Handle(), 2, 0), "c2");
+}
+
+TEST_F(ViewsTest, TheRowAndTheNodeAtAPointAreThoseOnItsLine) {
+    auto* notepad = AddChild<TLauncherExec>(root.get(), "メモ帳", "C:\\windows\\notepad.exe");
+    const POINT row = RowPoint(list.Handle(), 1);
+    EXPECT_EQ(list.GetItemAt(row.x, row.y), notepad->ListItem());
+    EXPECT_EQ(list.GetItemAt(200, row.y), notepad->ListItem()) << "the file name's column counts";
+    EXPECT_EQ(list.GetItemAt(row.x, 250), nullptr);
+    const POINT node = NodePoint(tree.Handle(), NodeHandle(bin));
+    EXPECT_EQ(tree.GetNodeAt(node.x, node.y), bin->TreeNode());
+    EXPECT_EQ(tree.GetNodeAt(150, node.y), bin->TreeNode()) << "right of the text";
+    EXPECT_EQ(tree.GetNodeAt(node.x, 250), nullptr);
+}
+
+TEST_F(ViewsTest, ATreePressReachesItsHandlerOnceTheTreeHasHandledIt) {
+    auto* tools = AddChild<TFolder>(root.get(), "ツール");
+    struct Press {
+        TMouseButton button;
+        TShiftState shift;
+        const TTreeNode* selected;
+    };
+    std::vector<Press> presses;
+    tree.OnMouseDown = [&](TMouseButton button, TShiftState shift, int, int) {
+        presses.push_back({button, shift, tree.Selected()});
+    };
+    const POINT at = NodePoint(tree.Handle(), NodeHandle(tools));
+    const LPARAM point = MAKELPARAM(at.x, at.y);
+    PostMessageW(tree.Handle(), WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT, point);
+    PostMessageW(tree.Handle(), WM_LBUTTONUP, 0, point);
+    Pump();
+    PostMessageW(tree.Handle(), WM_RBUTTONDOWN, MK_RBUTTON, point);
+    PostMessageW(tree.Handle(), WM_RBUTTONUP, 0, point);
+    Pump();
+    PostMessageW(tree.Handle(), WM_MBUTTONDOWN, MK_MBUTTON | MK_CONTROL, point);
+    Pump();
+    ASSERT_EQ(presses.size(), 3u);
+    EXPECT_EQ(presses[0].button, TMouseButton::mbLeft);
+    EXPECT_EQ(presses[0].shift, ssShift | ssLeft);
+    EXPECT_EQ(presses[0].selected, tools->TreeNode()) << "the tree selected the node first";
+    EXPECT_EQ(presses[1].button, TMouseButton::mbRight);
+    EXPECT_EQ(presses[2].button, TMouseButton::mbMiddle);
+    EXPECT_EQ(presses[2].shift, ssCtrl | ssMiddle);
+}
+
+TEST_F(ViewsTest, ACharacterTheKeyPressHandlerTakesNeverReachesTheTree) {
+    AddChild<TFolder>(root.get(), "bbb");
+    auto* c = AddChild<TFolder>(root.get(), "ccc");
+    root->TreeNode()->SetSelected(true);
+    std::vector<wchar_t> typed;
+    tree.OnKeyPress = [&](wchar_t& key) {
+        typed.push_back(key);
+        if (key == L'c') key = L'\0';
+    };
+    PostMessageW(tree.Handle(), WM_CHAR, L'c', 1);
+    Pump();
+    EXPECT_EQ(tree.Selected(), root->TreeNode()) << "the tree did not look for a node starting with c";
+    tree.OnKeyPress = [&](wchar_t& key) { typed.push_back(key); };
+    PostMessageW(tree.Handle(), WM_CHAR, L'c', 1);
+    Pump();
+    EXPECT_EQ(tree.Selected(), c->TreeNode());
+    EXPECT_EQ(typed, (std::vector<wchar_t>{L'c', L'c'}));
+}
+
+TEST_F(ViewsTest, ADragFollowsTheMouseToTheControlThatTakesItAndAlwaysEnds) {
+    auto* tools = AddChild<TFolder>(root.get(), "ツール");
+    std::vector<std::string> events;
+    bool refuseStart = false, failDrop = false;
+    list.OnStartDrag = [&] {
+        events.push_back("start");
+        if (refuseStart) form.CancelDrag();
+    };
+    list.OnEndDrag = [&](TControl* target, int, int) {
+        events.push_back(target == &tree ? "end on the tree" : target ? "end elsewhere" : "end");
+    };
+    tree.OnDragOver = [&](TControl& source, int x, int y) {
+        EXPECT_EQ(&source, &list);
+        return tree.GetNodeAt(x, y) != nullptr;
+    };
+    tree.OnDragDrop = [&](TControl&, int x, int y) {
+        events.push_back("drop on " + tree.GetNodeAt(x, y)->Text());
+        if (failDrop) throw Exception("落ちた");
+    };
+    std::vector<std::string> errors;
+    Application().OnException = [&](const std::string& message) { errors.push_back(message); };
+    const HWND frame = form.Handle();
+    const LPARAM onTools = InForm(tree.Handle(), NodePoint(tree.Handle(), NodeHandle(tools)));
+    const LPARAM belowNodes = InForm(tree.Handle(), {60, 280});
+
+    // Over a node the tree marks it; released there, the tree takes the drop.
+    form.BeginDrag(list);
+    EXPECT_EQ(GetCapture(), frame) << "the form has the mouse";
+    EXPECT_EQ(form.DragSource(), &list);
+    form.BeginDrag(tree);
+    EXPECT_EQ(form.DragSource(), &list) << "one drag at a time";
+    SendMessageW(frame, WM_MOUSEMOVE, MK_LBUTTON, onTools);
+    EXPECT_EQ(TreeView_GetDropHilight(tree.Handle()), NodeHandle(tools));
+    SendMessageW(frame, WM_MOUSEMOVE, MK_LBUTTON, belowNodes);
+    EXPECT_EQ(TreeView_GetDropHilight(tree.Handle()), nullptr) << "no node, no drop";
+    SendMessageW(frame, WM_LBUTTONUP, 0, onTools);
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_EQ(form.DragSource(), nullptr);
+    EXPECT_EQ(TreeView_GetDropHilight(tree.Handle()), nullptr);
+    // Released where nothing takes it: no drop, the end all the same.
+    form.BeginDrag(list);
+    SendMessageW(frame, WM_LBUTTONUP, 0, belowNodes);
+    form.BeginDrag(list);
+    SendMessageW(frame, WM_LBUTTONUP, 0, InForm(list.Handle(), {10, 10}));
+    // Cancelled: by the program, by the right button, by a window that takes the mouse.
+    form.BeginDrag(list);
+    form.CancelDrag();
+    form.CancelDrag();
+    form.BeginDrag(list);
+    SendMessageW(frame, WM_RBUTTONDOWN, MK_RBUTTON, onTools);
+    form.BeginDrag(list);
+    SetCapture(tree.Handle());
+    ReleaseCapture();
+    EXPECT_EQ(form.DragSource(), nullptr);
+    // A start that refuses the drag leaves the mouse alone.
+    refuseStart = true;
+    form.BeginDrag(list);
+    EXPECT_EQ(GetCapture(), nullptr);
+    refuseStart = false;
+    // A drop that fails still ends the drag.
+    failDrop = true;
+    form.BeginDrag(list);
+    SendMessageW(frame, WM_LBUTTONUP, 0, onTools);
+    EXPECT_EQ(form.DragSource(), nullptr);
+    Application().OnException = nullptr;
+
+    EXPECT_EQ(events, (std::vector<std::string>{
+                          "start", "drop on ツール", "end on the tree",  // dropped
+                          "start", "end",                                // below the nodes
+                          "start", "end",                                // on the list, which takes none
+                          "start", "end",                                // cancelled
+                          "start", "end",                                // the right button
+                          "start", "end",                                // the mouse taken
+                          "start", "end",                                // refused at its start
+                          "start", "drop on ツール", "end on the tree",  // the drop failed
+                      }));
+    EXPECT_EQ(errors, std::vector<std::string>{"落ちた"});
+}
+
+TEST_F(ViewsTest, DraggingARowOrANodeStartsTheFormsDragWithTheNodeSelected) {
+    auto* tools = AddChild<TFolder>(root.get(), "ツール");
+    root->TreeNode()->SetSelected(true);
+    std::vector<std::string> events;
+    list.OnStartDrag = [&] { events.push_back("list " + list.Item(list.NextSelected(-1))->Caption()); };
+    tree.OnStartDrag = [&] { events.push_back("tree " + tree.Selected()->Text()); };
+    tree.OnMouseDown = [&](TMouseButton, TShiftState, int, int) {
+        events.push_back(form.DragSource() == &tree ? "press, dragging" : "press");
+    };
+    const POINT row = RowPoint(list.Handle(), 1);
+    PostMessageW(list.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(row.x, row.y));
+    PostMessageW(list.Handle(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(row.x + 40, row.y + 40));
+    Pump();
+    EXPECT_EQ(form.DragSource(), &list);
+    form.CancelDrag();
+    const POINT node = NodePoint(tree.Handle(), NodeHandle(tools));
+    PostMessageW(tree.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(node.x, node.y));
+    PostMessageW(tree.Handle(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(node.x + 40, node.y + 40));
+    Pump();
+    EXPECT_EQ(form.DragSource(), &tree);
+    form.CancelDrag();
+    EXPECT_EQ(events, (std::vector<std::string>{"list ツール", "tree ツール", "press, dragging"}));
 }
 
 }  // namespace
