@@ -50,9 +50,6 @@ FORMATETC Request(TDropFormat format) {
         case TDropFormat::FileGroupDescriptor:
             request.cfFormat = formats.FileDescriptor;
             break;
-        case TDropFormat::FileGroupDescriptorW:
-            request.cfFormat = formats.FileDescriptorW;
-            break;
     }
     return request;
 }

@@ -326,7 +326,7 @@ TEST_F(DropTargetTest, FormatNumbersAreTheSystemsRegisteredOnes) {
         {f.FileContents, "FileContents"},      {f.FileDescriptor, "FileGroupDescriptor"},
         {f.ShellIDList, "Shell IDList Array"}, {f.PreferredDropEffect, "Preferred DropEffect"},
         {f.InetURL, "UniformResourceLocator"}, {f.FileNameMap, "FileNameMap"},
-        {f.FileNameMapW, "FileNameMapW"},      {f.FileDescriptorW, "FileGroupDescriptorW"},
+        {f.FileNameMapW, "FileNameMapW"},
     };
     for (const auto& [number, name] : formats) {
         SCOPED_TRACE(name);
@@ -411,6 +411,25 @@ TEST_F(DropTargetTest, ALinkFromABrowserIsReportedAfterTheDrop) {
     EXPECT_EQ(dropped, std::vector<std::string>{"url:例のページ|http://example.jp/page"});
     ExpectAllReleased(data);
     EXPECT_EQ(data.asked, (std::vector<CLIPFORMAT>{DropFormats().InetURL, DropFormats().FileDescriptor}));
+}
+
+// Browsers that name the page only in the UTF-16 descriptor: the address
+// is the title, as for a link without a descriptor.
+TEST_F(DropTargetTest, ALinkNamedInTheUTF16DescriptorAloneIsTitledByItsAddress) {
+    const CLIPFORMAT wideDescriptor =
+        static_cast<CLIPFORMAT>(RegisterClipboardFormatW(L"FileGroupDescriptorW"));
+    std::string record = Dword(1) + std::string(72, '\0') + Wide(L"例のページ.url");
+    record.resize(4 + 72 + 520, '\0');
+    FakeDataObject data;
+    data.Offer(wideDescriptor, record);
+    data.Offer(DropFormats().FileContents, "[InternetShortcut]\r\nURL=http://example.jp/page\r\n");
+    data.Offer(DropFormats().InetURL, "http://example.jp/page");
+    data.Offer(CF_TEXT, "http://example.jp/page");
+    EXPECT_EQ(DragAndDrop(data), DROPEFFECT_LINK);
+    Settle();
+    EXPECT_EQ(dropped, std::vector<std::string>{"url:http://example.jp/page|http://example.jp/page"});
+    EXPECT_EQ(data.asked, (std::vector<CLIPFORMAT>{DropFormats().InetURL, DropFormats().FileDescriptor}));
+    ExpectAllReleased(data);
 }
 
 TEST_F(DropTargetTest, FilesFromTheShellAreReportedInOrderAndShortcutsAsLinks) {
