@@ -376,6 +376,7 @@ TEST_F(DropTargetTest, FailuresToRegisterAndToRevokeNameTheWindow) {
     } catch (const Exception& e) {
         EXPECT_STREQ(e.what(), "Failed to Register Gone");
     }
+    EXPECT_EQ(target->Target(), nullptr) << "nothing is registered, nothing to revoke";
     target->Register(nullptr, "");
     target->Register(form.Handle(), "ScrollForm");
     ASSERT_EQ(RevokeDragDrop(form.Handle()), S_OK);
