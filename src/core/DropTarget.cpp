@@ -188,14 +188,9 @@ bool FileNamesFromHDrop(std::string_view block, const ITextCodec& codec, std::ve
     return !names.empty();
 }
 
-std::optional<std::string> DescriptorFileName(std::string_view block, bool wide, const ITextCodec& codec) {
+std::optional<std::string> DescriptorFileName(std::string_view block, const ITextCodec& codec) {
     if (block.size() <= kDescriptorNameOffset || DwordAt(block, 0) < 1) return std::nullopt;
     const std::size_t room = block.size() - kDescriptorNameOffset;
-    if (wide) {
-        bool terminated = false;
-        const std::size_t end = kDescriptorNameOffset + std::min(room, kDescriptorNameChars * 2);
-        return WideThroughCodePage(WideRun(block, kDescriptorNameOffset, end, terminated), codec);
-    }
     return codec.FromAnsi(
         UpToZero(block.substr(kDescriptorNameOffset, std::min(room, kDescriptorNameChars))));
 }
@@ -313,14 +308,10 @@ bool ReadDropData(IDropData& data, IFileStore& files, const ITextCodec& codec,
     }
 
     std::optional<std::string> name;
-    for (const TDropFormat format : {TDropFormat::FileGroupDescriptor, TDropFormat::FileGroupDescriptorW}) {
-        const bool wide = format == TDropFormat::FileGroupDescriptorW;
-        if (data.Get(format, [&](std::string_view block) {
-                name = DescriptorFileName(block, wide, codec);
-            }) == TDropMedium::Other)
-            return address.has_value();
-        if (name) break;
-    }
+    if (data.Get(TDropFormat::FileGroupDescriptor, [&](std::string_view block) {
+            name = DescriptorFileName(block, codec);
+        }) == TDropMedium::Other)
+        return address.has_value();
     // Without an address the drop answers no effect, so nothing is delivered.
     if (!address) return false;
     const std::string title = name ? DescriptorTitle(*name, codec) : *address;

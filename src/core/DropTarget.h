@@ -85,11 +85,10 @@ TScrollStep ScrollStepAt(const TScrollBand& band, TPoint point);
 // block's end ends the list. Answers whether Names holds any afterwards.
 bool FileNamesFromHDrop(std::string_view block, const ITextCodec& codec, std::vector<std::string>& names);
 
-// The first file name of a file group descriptor (ANSI records, or UTF-16
-// ones with Wide): 260 characters at offset 76, up to the first zero or the
-// block's end. Nothing when the block has no room for a name or its count
-// is below 1.
-std::optional<std::string> DescriptorFileName(std::string_view block, bool wide, const ITextCodec& codec);
+// The first file name of a file group descriptor (its ANSI records): 260
+// bytes at offset 76, up to the first zero or the block's end. Nothing when
+// the block has no room for a name or its count is below 1.
+std::optional<std::string> DescriptorFileName(std::string_view block, const ITextCodec& codec);
 // A dragged link's title from its descriptor name: without a leading
 // "ｼｮｰﾄｶｯﾄ " or else "ショートカット ", then without the last four bytes of
 // the ANSI form (its ".url"), never splitting a character; a name shorter
@@ -125,7 +124,6 @@ enum class TDropFormat {
     FileContents,  // "FileContents", the first file
     HDrop,         // CF_HDROP
     FileGroupDescriptor,
-    FileGroupDescriptorW,
 };
 
 // How a data object answered a request.
@@ -169,9 +167,9 @@ struct TDroppedItem {
 // and the file list that gives data wins. Each listed name is a file, or a
 // link when it is a ".url" file with an address (one that cannot be read
 // counts as a file); a list ends the reading. Otherwise the title comes from
-// the descriptor (ANSI, else UTF-16) or is the address, and a non-empty one
-// makes a link. Answers whether an address or a name was read; Items holds
-// what was dropped, in order.
+// the descriptor or is the address, and a non-empty one makes a link.
+// Answers whether an address or a name was read; Items holds what was
+// dropped, in order.
 bool ReadDropData(IDropData& data, IFileStore& files, const ITextCodec& codec,
                   std::vector<TDroppedItem>& items);
 

@@ -96,10 +96,6 @@ private:
     TCompositeItem& group_;
 };
 
-std::string PathRefusal(const std::string& path, const std::string& reason) {
-    return path + " をランチャにできませんでした。\n" + reason;
-}
-
 }  // namespace
 
 // ------------------------------------------------------------- the naming rule
@@ -319,6 +315,10 @@ void TGroupProperty::Button3Click(void* owner) const {
 }
 
 // ------------------------------------------------------ paths handed over
+
+std::string PathRefusal(const std::string& path, const std::string& reason) {
+    return path + " をランチャにできませんでした。\n" + reason;
+}
 
 TPathLauncher AddPathAsLauncher(TRoot& root, const std::string& path, const TPropertyServices& services,
                                 const TLauncherPathOf& launcherPath) {

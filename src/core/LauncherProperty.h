@@ -239,6 +239,9 @@ struct TPathLauncher {
     std::string Error;
 };
 
+// The refusal of a path (or a link) that made no launcher, and why.
+std::string PathRefusal(const std::string& path, const std::string& reason);
+
 // A path from the command line or a second start as a launcher at the top
 // level: a ".url" file with an address as a URL launcher named after the
 // file, any other file as a program launcher and a folder as a folder

@@ -15,7 +15,6 @@ const TDropFormats& DropFormats() {
         f.InetURL = registered(L"UniformResourceLocator");
         f.FileNameMap = registered(L"FileNameMap");
         f.FileNameMapW = registered(L"FileNameMapW");
-        f.FileDescriptorW = registered(L"FileGroupDescriptorW");
         return f;
     }();
     return formats;

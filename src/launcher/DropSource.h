@@ -18,7 +18,6 @@ struct TDropFormats {
     CLIPFORMAT InetURL = 0;              // "UniformResourceLocator"
     CLIPFORMAT FileNameMap = 0;          // "FileNameMap"
     CLIPFORMAT FileNameMapW = 0;         // "FileNameMapW"
-    CLIPFORMAT FileDescriptorW = 0;      // "FileGroupDescriptorW"
 };
 // Registers them, in this order, at the first call.
 const TDropFormats& DropFormats();

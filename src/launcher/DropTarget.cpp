@@ -50,9 +50,6 @@ FORMATETC Request(TDropFormat format) {
         case TDropFormat::FileGroupDescriptor:
             request.cfFormat = formats.FileDescriptor;
             break;
-        case TDropFormat::FileGroupDescriptorW:
-            request.cfFormat = formats.FileDescriptorW;
-            break;
     }
     return request;
 }
@@ -211,7 +208,11 @@ void TDropTarget::Register(HWND window, const std::string& name) {
     target_ = window;
     targetName_ = name;
     if (!window) return;
-    if (RegisterDragDrop(window, this) != S_OK) throw Exception("Failed to Register " + name);
+    if (RegisterDragDrop(window, this) != S_OK) {
+        // Nothing is registered: nothing is to be revoked later.
+        target_ = nullptr;
+        throw Exception("Failed to Register " + name);
+    }
 }
 
 void TDropTarget::Unregister() {

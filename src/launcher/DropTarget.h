@@ -64,7 +64,8 @@ public:
 
     // Makes Window the drop target window (Name is for error messages):
     // the same window again does nothing, another one is unregistered
-    // first, none only unregisters. Exception "Failed to Register <Name>".
+    // first, none only unregisters. Exception "Failed to Register <Name>",
+    // after which no window is registered.
     void Register(HWND window, const std::string& name);
     // Revokes the registration; a window that no longer exists keeps it.
     // Exception "Failed to Unregister <Name>".

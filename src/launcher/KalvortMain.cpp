@@ -2,10 +2,13 @@
 // to a running instance, and the life of the first one.
 
 #include <windows.h>
+// After windows.h, whose types it uses.
+#include <shlobj.h>
 
 #include <memory>
 
 #include "core/StartUp.h"
+#include "launcher/DropSource.h"
 #include "launcher/Main.h"
 #include "ui/Application.h"
 #include "ui/WinText.h"
@@ -100,9 +103,14 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     HWND app = Application().Handle();
     SetWindowLongPtrW(app, GWL_EXSTYLE, GetWindowLongPtrW(app, GWL_EXSTYLE) | WS_EX_TOOLWINDOW);
     Application().SetTitle(kApplicationTitle);
+    // The shell's task allocator, held for the life of the program.
+    TComRef<IMalloc> shellAllocator;
+    if (IMalloc* allocator = nullptr; SUCCEEDED(SHGetMalloc(&allocator)))
+        shellAllocator = TComRef<IMalloc>::Adopt(allocator);
 
     std::unique_ptr<TKalvortMain> mainForm;
     if (!Guard([&] { mainForm = std::make_unique<TKalvortMain>(std::move(arguments)); })) {
+        shellAllocator.Reset();
         Application().Finalize();
         return 1;
     }
@@ -110,6 +118,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     Guard([] { Application().Run(); });
     // The window's handle is still there for its destruction steps.
     Guard([&] { mainForm.reset(); });
+    // Released while OLE is still there.
+    shellAllocator.Reset();
     Application().Finalize();
     CloseHandle(mutex);
     return 0;

@@ -166,6 +166,7 @@ void TKalvortMain::FormCreate() {
     // settings; the data file is read under the name the settings give; the
     // menu is built from the final tree; the timer starts last.
     MakeLauncherMenu();
+    MakeDropTarget();
     MakeTaskTray();
     FIsNT = IsWindowsNT();
     SetDefaultSettings();
@@ -385,8 +386,9 @@ LRESULT TKalvortMain::ReceiveActiveMessage(WPARAM wParam) {
 
 void TKalvortMain::FormDestroy() {
     // Whatever runs messages from here on (a launcher waits for its icon
-    // worker) must not hand a path to a tree that is being freed.
+    // worker) must not hand a path or a drop to a tree that is being freed.
     FClosing = true;
+    LeaveDropTarget();
     // The icon leaves the notification area first.
     FTaskTray.reset();
     if (FIsNT) UnloadPSAPI();
@@ -403,6 +405,8 @@ void TKalvortMain::FormDestroy() {
         FRoot.reset();
     }
     FDragList.clear();
+    // Revoked while the window still exists.
+    FDropTarget.reset();
     TRoot::SetRegistry(nullptr);
     // The views and the icon services go after the tree, with the window.
     TRoot::SetIconServices(nullptr);

@@ -18,6 +18,7 @@
 #include "core/SeekIconThread.h"
 #include "core/Settings.h"
 #include "core/Watch.h"
+#include "launcher/DropTarget.h"
 #include "launcher/LauncherMenu.h"
 #include "launcher/Mouse.h"
 #include "ui/Actions.h"
@@ -55,6 +56,8 @@ public:
 
     TRoot* Root() const { return FRoot.get(); }
     const std::string& DataFileName() const { return FDataFileName; }
+    // The window's OLE drop target; null when it could not be registered.
+    TDropFileTarget* DropTarget() const { return FDropTarget.get(); }
 
     // The widths the user gave the views, as the settings keep them.
     int TreeViewWidth() const;
@@ -192,6 +195,17 @@ private:
     // What paths handed over could not become, in one box after the paths
     // that came together (MainPaths.cpp).
     void ShowPathMessages();
+    // Notes what a path or a drop could not become, for that box.
+    void TellOfPath(const std::string& refusal, const std::string& error);
+    // The shell's drops (MainDrops.cpp): the drop target made and registered
+    // on the window, and what each dropped file, folder or link becomes.
+    void MakeDropTarget();
+    // From the start of the destruction on: drops are refused, and one that
+    // still waits to be delivered reaches nothing.
+    void LeaveDropTarget();
+    bool DropsHeldOff() const;
+    void DropURL(const std::string& title, const std::string& url);
+    void DropFile(const std::string& fileName);
     void RefuseClosing(const std::string& message, bool postMessage);
     // Saves the settings; a failure is shown and goes no further.
     void SaveSettingsShowingError();
@@ -311,6 +325,7 @@ private:
     Owned<TRoot> FRoot;
     // The owner-drawn launcher menu (MainMenu.cpp); the tree builds its rows.
     std::unique_ptr<TLauncherMenu> FLauncherMenu;
+    DropTargetPtr<TDropFileTarget> FDropTarget;
     std::unique_ptr<TTaskTray> FTaskTray;
     std::vector<TExecItem*> FDragList;
     // The group shown when the drag began: the rows dragged were its.

@@ -27,14 +27,17 @@ void TKalvortMain::AddLauncherFromPath(const std::string& path) {
     const TPathLauncher made = AddPathAsLauncher(
         *FRoot, path, ProgramPropertyServices(),
         [](const std::string& given) { return LauncherPathFromArgument(WatchSystem(), given); });
-    if (made.Refusal.empty() && made.Error.empty()) return;
-    // Paths that come together (the command line, one second start) are
-    // told of in one box once they have all been taken.
+    TellOfPath(made.Refusal, made.Error);
+}
+
+void TKalvortMain::TellOfPath(const std::string& refusal, const std::string& error) {
+    if (refusal.empty() && error.empty()) return;
+    // Paths that come together (the command line, one second start, one
+    // drop) are told of in one box once they have all been taken.
     const bool posted = !pathRefusals_.empty() || !pathErrors_.empty();
-    if (!made.Refusal.empty()) pathRefusals_.push_back(made.Refusal);
-    if (!made.Error.empty() &&
-        std::find(pathErrors_.begin(), pathErrors_.end(), made.Error) == pathErrors_.end())
-        pathErrors_.push_back(made.Error);
+    if (!refusal.empty()) pathRefusals_.push_back(refusal);
+    if (!error.empty() && std::find(pathErrors_.begin(), pathErrors_.end(), error) == pathErrors_.end())
+        pathErrors_.push_back(error);
     if (!posted) PostMessageW(Handle(), kShowPathMessages, 0, 0);
 }
 

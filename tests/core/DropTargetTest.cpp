@@ -57,10 +57,9 @@ std::string DropFiles(const std::string& list, bool wide, std::uint32_t offset =
 
 // A group descriptor of Count records whose first name is Name (ANSI bytes
 // or UTF-16 units), zero-padded to the record's 260 characters.
-std::string Descriptor(const std::string& name, bool wide = false, std::uint32_t count = 1) {
-    const std::size_t room = wide ? 520 : 260;
+std::string Descriptor(const std::string& name, std::uint32_t count = 1) {
     std::string record = std::string(72, '\x11') + name;
-    record.resize(72 + std::max(room, name.size()), '\0');
+    record.resize(72 + std::max<std::size_t>(260, name.size()), '\0');
     return Dword(count) + record;
 }
 
@@ -246,29 +245,24 @@ TEST(DescriptorFileName, ReadsTheFirstNameWithinTheBlock) {
     struct Case {
         const char* what;
         std::string block;
-        bool wide;
         std::optional<std::string> name;
     } cases[] = {
-        {"ANSI record", Descriptor(page), false, "ショートカット ページ.url"},
-        {"UTF-16 record", Descriptor(Wide(u"ページ☃.url"), true), true, "ページ?.url"},
-        {"two records: the first counts", Descriptor("a.url", false, 2) + Descriptor("b.url").substr(4),
-         false, "a.url"},
+        {"ANSI record", Descriptor(page), "ショートカット ページ.url"},
+        // A UTF-16 record ("FileGroupDescriptorW") read as ANSI ends at its first zero byte.
+        {"UTF-16 record", Descriptor(Wide(u"abc.url")), "a"},
+        {"two records: the first counts", Descriptor("a.url", 2) + Descriptor("b.url").substr(4), "a.url"},
         // Unterminated: the name stops at the block's end, or at its 260 characters.
-        {"cut by the block's end", Descriptor("abcdef").substr(0, 76 + 4), false, "abcd"},
-        {"260 bytes without a zero", Dword(1) + std::string(72, '\0') + std::string(300, 'n'), false,
+        {"cut by the block's end", Descriptor("abcdef").substr(0, 76 + 4), "abcd"},
+        {"260 bytes without a zero", Dword(1) + std::string(72, '\0') + std::string(300, 'n'),
          std::string(260, 'n')},
-        {"wide, cut mid-unit", Descriptor(Wide(u"abc"), true).substr(0, 76 + 5), true, "ab"},
-        {"wide, 260 units without a zero", Dword(1) + std::string(72, '\0') + Wide(std::u16string(300, u'w')),
-         true, std::string(260, 'w')},
-        {"no room for a name", Descriptor("a.url").substr(0, 76), false, std::nullopt},
-        {"count 0", Descriptor("a.url", false, 0), false, std::nullopt},
-        {"count 0, wide", Descriptor(Wide(u"a.url"), true, 0), true, std::nullopt},
-        {"empty block", "", false, std::nullopt},
-        {"empty name", Descriptor(""), false, ""},
+        {"no room for a name", Descriptor("a.url").substr(0, 76), std::nullopt},
+        {"count 0", Descriptor("a.url", 0), std::nullopt},
+        {"empty block", "", std::nullopt},
+        {"empty name", Descriptor(""), ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(DescriptorFileName(c.block, c.wide, Codec()), c.name);
+        EXPECT_EQ(DescriptorFileName(c.block, Codec()), c.name);
     }
 }
 
@@ -453,14 +447,7 @@ TEST_F(ReadDropDataTest, WithoutADescriptorTheTitleIsTheAddress) {
     data.Offer(URL, "http://a/\0");
     EXPECT_TRUE(Read());
     EXPECT_EQ(items, std::vector{Link("http://a/", "http://a/")});
-    EXPECT_EQ(data.asked, (std::vector{URL, FileGroupDescriptor, FileGroupDescriptorW}));
-}
-
-TEST_F(ReadDropDataTest, TheUTF16DescriptorServesWhenTheANSIOneIsMissing) {
-    data.Offer(URL, "http://a/");
-    data.Offer(FileGroupDescriptorW, Descriptor(Wide(u"ページ.url"), true));
-    EXPECT_TRUE(Read());
-    EXPECT_EQ(items, std::vector{Link("ページ", "http://a/")});
+    EXPECT_EQ(data.asked, (std::vector{URL, FileGroupDescriptor}));
 }
 
 TEST_F(ReadDropDataTest, ATextDropIsOneLink) {

@@ -18,6 +18,7 @@
 
 #include "core/Exceptions.h"
 #include "launcher/DropTarget.h"
+#include "launcher/FakeDataObject.h"
 #include "ui/Application.h"
 #include "ui/FileStore.h"
 #include "ui/Fonts.h"
@@ -29,184 +30,12 @@
 namespace kalvort {
 namespace {
 
+using test::Descriptor;
+using test::DropFiles;
+using test::Dword;
+using test::FakeDataObject;
 using test::PumpUntil;
-
-// ------------------------------------------------------------------ a data object of ours
-
-// Counts the releases of every medium it was put into.
-class MediumOwner : public IUnknown {
-public:
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
-        if (!IsEqualIID(iid, IID_IUnknown)) {
-            *object = nullptr;
-            return E_NOINTERFACE;
-        }
-        *object = this;
-        AddRef();
-        return S_OK;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++outstanding; }
-    ULONG STDMETHODCALLTYPE Release() override { return --outstanding; }
-    LONG outstanding = 0;
-};
-
-class FakeEnum final : public IEnumFORMATETC {
-public:
-    explicit FakeEnum(std::vector<FORMATETC> formats, LONG& releases)
-        : formats_(std::move(formats)), releases_(releases) {}
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
-        if (!IsEqualIID(iid, IID_IUnknown) && !IsEqualIID(iid, IID_IEnumFORMATETC)) {
-            *object = nullptr;
-            return E_NOINTERFACE;
-        }
-        *object = this;
-        AddRef();
-        return S_OK;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        ++releases_;
-        const ULONG refs = --refs_;
-        if (refs == 0) delete this;
-        return refs;
-    }
-    HRESULT STDMETHODCALLTYPE Next(ULONG count, FORMATETC* out, ULONG* fetched) override {
-        ULONG n = 0;
-        for (; n < count && at_ < formats_.size(); ++n, ++at_) {
-            out[n] = formats_[at_];
-            // The caller frees each device record it is given.
-            if (out[n].ptd) {
-                out[n].ptd = static_cast<DVTARGETDEVICE*>(CoTaskMemAlloc(sizeof(DVTARGETDEVICE)));
-                *out[n].ptd = DVTARGETDEVICE{sizeof(DVTARGETDEVICE), 0, 0, 0, 0, {0}};
-            }
-        }
-        if (fetched) *fetched = n;
-        return n == count ? S_OK : S_FALSE;
-    }
-    HRESULT STDMETHODCALLTYPE Skip(ULONG) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Reset() override {
-        at_ = 0;
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE Clone(IEnumFORMATETC**) override { return E_NOTIMPL; }
-
-private:
-    std::vector<FORMATETC> formats_;
-    size_t at_ = 0;
-    ULONG refs_ = 1;
-    LONG& releases_;
-};
-
-// Offers blocks of chosen formats in chosen media. It lives on the test's
-// stack: the count tells what the target holds.
-class FakeDataObject : public IDataObject {
-public:
-    struct Block {
-        std::string bytes;
-        DWORD tymed = TYMED_HGLOBAL;
-    };
-
-    ~FakeDataObject() {
-        for (HGLOBAL memory : memories_) GlobalFree(memory);
-    }
-
-    void Offer(CLIPFORMAT format, std::string bytes, DWORD tymed = TYMED_HGLOBAL) {
-        offers[format] = {std::move(bytes), tymed};
-        enumerated.push_back({format, nullptr, DVASPECT_CONTENT, -1, tymed});
-    }
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
-        if (!IsEqualIID(iid, IID_IUnknown) && !IsEqualIID(iid, IID_IDataObject)) {
-            *object = nullptr;
-            return E_NOINTERFACE;
-        }
-        *object = this;
-        AddRef();
-        return S_OK;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs; }
-    ULONG STDMETHODCALLTYPE Release() override { return --refs; }
-
-    HRESULT STDMETHODCALLTYPE GetData(FORMATETC* request, STGMEDIUM* medium) override {
-        asked.push_back(request->cfFormat);
-        indexes.push_back(request->lindex);
-        auto it = offers.find(request->cfFormat);
-        if (it == offers.end()) return DV_E_FORMATETC;
-        const std::string& bytes = it->second.bytes;
-        HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes.empty() ? 1 : bytes.size());
-        std::memcpy(GlobalLock(memory), bytes.data(), bytes.size());
-        GlobalUnlock(memory);
-        *medium = {};
-        if (it->second.tymed == TYMED_ISTREAM) {
-            medium->tymed = TYMED_ISTREAM;
-            CreateStreamOnHGlobal(memory, TRUE, &medium->pstm);
-        } else {
-            memories_.push_back(memory);
-            medium->tymed = TYMED_HGLOBAL;
-            medium->hGlobal = memory;
-        }
-        // The owner of the medium is told of its release.
-        medium->pUnkForRelease = &media;
-        media.AddRef();
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE QueryGetData(FORMATETC* request) override {
-        if (request->cfFormat == CF_HDROP)
-            return hdropAnswer ? *hdropAnswer : offers.count(CF_HDROP) ? S_OK : S_FALSE;
-        return offers.count(request->cfFormat) ? S_OK : S_FALSE;
-    }
-    HRESULT STDMETHODCALLTYPE GetCanonicalFormatEtc(FORMATETC*, FORMATETC*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE EnumFormatEtc(DWORD direction, IEnumFORMATETC** formats) override {
-        if (direction != DATADIR_GET) return E_NOTIMPL;
-        ++enumerators;
-        *formats = new FakeEnum(enumerated, enumeratorReleases);
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override {
-        return OLE_E_ADVISENOTSUPPORTED;
-    }
-    HRESULT STDMETHODCALLTYPE DUnadvise(DWORD) override { return OLE_E_ADVISENOTSUPPORTED; }
-    HRESULT STDMETHODCALLTYPE EnumDAdvise(IEnumSTATDATA**) override { return OLE_E_ADVISENOTSUPPORTED; }
-
-    // The references others hold (the test's own is not counted).
-    LONG refs = 0;
-    std::map<CLIPFORMAT, Block> offers;
-    std::vector<FORMATETC> enumerated;
-    // What QueryGetData answers for CF_HDROP, when not the plain answer.
-    std::optional<HRESULT> hdropAnswer;
-    std::vector<CLIPFORMAT> asked;
-    std::vector<LONG> indexes;
-    MediumOwner media;
-    LONG enumerators = 0;
-    LONG enumeratorReleases = 0;
-
-private:
-    std::vector<HGLOBAL> memories_;
-};
-
-// ------------------------------------------------------------------ blocks
-
-std::string Dword(std::uint32_t value) {
-    return std::string(reinterpret_cast<const char*>(&value), 4);
-}
-
-std::string Wide(const std::wstring& text) {
-    return std::string(reinterpret_cast<const char*>(text.data()), text.size() * 2);
-}
-
-std::string DropFiles(const std::string& list, bool wide, std::uint32_t offset = 20) {
-    return Dword(offset) + std::string(12, '\0') + Dword(wide ? 1 : 0) + list;
-}
-
-std::string Descriptor(const std::string& ansiName) {
-    std::string record(72, '\0');
-    record += ansiName;
-    record.resize(72 + 260, '\0');
-    return Dword(1) + record;
-}
+using test::Wide;
 
 // ------------------------------------------------------------------ windows
 
@@ -326,7 +155,7 @@ TEST_F(DropTargetTest, FormatNumbersAreTheSystemsRegisteredOnes) {
         {f.FileContents, "FileContents"},      {f.FileDescriptor, "FileGroupDescriptor"},
         {f.ShellIDList, "Shell IDList Array"}, {f.PreferredDropEffect, "Preferred DropEffect"},
         {f.InetURL, "UniformResourceLocator"}, {f.FileNameMap, "FileNameMap"},
-        {f.FileNameMapW, "FileNameMapW"},      {f.FileDescriptorW, "FileGroupDescriptorW"},
+        {f.FileNameMapW, "FileNameMapW"},
     };
     for (const auto& [number, name] : formats) {
         SCOPED_TRACE(name);
@@ -376,6 +205,7 @@ TEST_F(DropTargetTest, FailuresToRegisterAndToRevokeNameTheWindow) {
     } catch (const Exception& e) {
         EXPECT_STREQ(e.what(), "Failed to Register Gone");
     }
+    EXPECT_EQ(target->Target(), nullptr) << "nothing is registered, nothing to revoke";
     target->Register(nullptr, "");
     target->Register(form.Handle(), "ScrollForm");
     ASSERT_EQ(RevokeDragDrop(form.Handle()), S_OK);
@@ -411,6 +241,25 @@ TEST_F(DropTargetTest, ALinkFromABrowserIsReportedAfterTheDrop) {
     EXPECT_EQ(dropped, std::vector<std::string>{"url:例のページ|http://example.jp/page"});
     ExpectAllReleased(data);
     EXPECT_EQ(data.asked, (std::vector<CLIPFORMAT>{DropFormats().InetURL, DropFormats().FileDescriptor}));
+}
+
+// Browsers that name the page only in the UTF-16 descriptor: the address
+// is the title, as for a link without a descriptor.
+TEST_F(DropTargetTest, ALinkNamedInTheUTF16DescriptorAloneIsTitledByItsAddress) {
+    const CLIPFORMAT wideDescriptor =
+        static_cast<CLIPFORMAT>(RegisterClipboardFormatW(L"FileGroupDescriptorW"));
+    std::string record = Dword(1) + std::string(72, '\0') + Wide(L"例のページ.url");
+    record.resize(4 + 72 + 520, '\0');
+    FakeDataObject data;
+    data.Offer(wideDescriptor, record);
+    data.Offer(DropFormats().FileContents, "[InternetShortcut]\r\nURL=http://example.jp/page\r\n");
+    data.Offer(DropFormats().InetURL, "http://example.jp/page");
+    data.Offer(CF_TEXT, "http://example.jp/page");
+    EXPECT_EQ(DragAndDrop(data), DROPEFFECT_LINK);
+    Settle();
+    EXPECT_EQ(dropped, std::vector<std::string>{"url:http://example.jp/page|http://example.jp/page"});
+    EXPECT_EQ(data.asked, (std::vector<CLIPFORMAT>{DropFormats().InetURL, DropFormats().FileDescriptor}));
+    ExpectAllReleased(data);
 }
 
 TEST_F(DropTargetTest, FilesFromTheShellAreReportedInOrderAndShortcutsAsLinks) {

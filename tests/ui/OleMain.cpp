@@ -1,5 +1,5 @@
-// The entry of the tests of the common dialogs and the controls: OLE on the
-// thread, as the programs' entries have it, for the shell's file choosers.
+// The entry of the Windows tests: OLE on the thread, as the programs' entries
+// have it, for the shell's choosers and the drop targets.
 
 #include <gtest/gtest.h>
 #include <ole2.h>
