@@ -313,11 +313,12 @@ TEST_F(MainActionsTest, ShortCutsRunTheirActionOnlyWhileEnabledAndNeverWhileACap
     EXPECT_TRUE(errors.empty());
 }
 
-TEST_F(MainActionsTest, HelpAndExplorerGoThroughTheShellAndACommaHoldingPathIsQuoted) {
+TEST_F(MainActionsTest, HelpTheWebPageAndExplorerGoThroughTheShellAndACommaHoldingPathIsQuoted) {
     RecordingShell shell;
     TRoot::SetShell(&shell);
     Show();
     main->HelpAction.Execute();
+    main->GoWebSiteAction.Execute();
     SelectRows({comma});
     main->OpenExplorerAction.Execute();
     SelectRows({notepad});
@@ -329,6 +330,7 @@ TEST_F(MainActionsTest, HelpAndExplorerGoThroughTheShellAndACommaHoldingPathIsQu
     const std::string explorer = "C:\\windows\\explorer.exe";
     EXPECT_EQ(shell.calls, (std::vector<std::string>{
                                Call("", ProgramFolder().append("Help\\Top.html"), "", "", SW_SHOW),
+                               Call("", KALVORT_WEB_SITE, "", "", SW_SHOW),
                                Call("", explorer, "/e,/Select,\"C:\\a,b\\c.exe\"", "", SW_SHOW),
                                Call("", explorer, "/e,/Select,C:\\windows\\notepad.exe", "", SW_SHOW),
                            }));
