@@ -63,10 +63,11 @@ public:
 
     // Waits for the main window to be hidden (the first tick hides it).
     bool WaitHidden(DWORD timeoutMs = 5000) const;
-    // Waits until the program's user-interface thread answers a message
-    // sent to its main window: whatever it was doing when asked (a tick, a
-    // hand-over, the first showing) has ended, or waits in a box that is
-    // already shown. The witness for "no box appeared".
+    // Waits until the program's user-interface thread has handled every
+    // message posted to it before (a box it posted for itself among them)
+    // and answers: whatever it was doing when asked (a tick, a hand-over,
+    // the first showing) has ended, or it waits in a box that is already
+    // shown. The witness for "no box appeared".
     bool WaitAnswering(DWORD timeoutMs = 5000) const;
     bool WaitShown(DWORD timeoutMs = 5000) const;
 
