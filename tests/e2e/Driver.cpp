@@ -240,8 +240,15 @@ std::wstring Launcher::DialogText(HWND dialog) {
 }
 
 bool Launcher::ChooseMainMenu(wchar_t menuKey, wchar_t itemKey) {
+    HWND menu = OpenMainMenu(menuKey);
+    if (!menu) return false;
+    PostMessageW(menu, WM_CHAR, itemKey, 0);
+    return true;
+}
+
+HWND Launcher::OpenMainMenu(wchar_t menuKey) {
     HWND main = MainWindow();
-    if (!main) return false;
+    if (!main) return nullptr;
     for (int attempt = 0; attempt < 3; ++attempt) {
         // A start without arguments shows the window minimized until the
         // first tick hides it; a hidden window is shown by a second start.
@@ -260,11 +267,9 @@ bool Launcher::ChooseMainMenu(wchar_t menuKey, wchar_t itemKey) {
                 return menu != nullptr;
             },
             2000);
-        if (!opened) continue;
-        PostMessageW(menu, WM_CHAR, itemKey, 0);
-        return true;
+        if (opened) return menu;
     }
-    return false;
+    return nullptr;
 }
 
 bool Launcher::Exit() {

@@ -84,6 +84,9 @@ public:
     // A command of the main menu, chosen by its mnemonics, as a user would
     // with the keyboard (the window is shown first).
     bool ChooseMainMenu(wchar_t menuKey, wchar_t itemKey);
+    // The menu of the menu bar with that mnemonic, opened as the keyboard
+    // opens it (on its first row); its window, or null.
+    HWND OpenMainMenu(wchar_t menuKey);
     // The exit command; waits for the process to end.
     bool Exit();
     // The system's query before logoff; answers the window's reply. Once
