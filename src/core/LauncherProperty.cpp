@@ -236,6 +236,16 @@ void TLauncherProperty::RefButtonClick() {
     if (chosen) SetFilenameEdit(*chosen);
 }
 
+TLauncher* TLauncherProperty::ChooseTarget() {
+    RefButtonClick();
+    if (const std::optional<TRefusal> refusal = Refusal()) {
+        if (services_.Pickers)
+            services_.Pickers->Warn(PathRefusal(FirstLine(FilenameEdit), refusal->Message));
+        return nullptr;
+    }
+    return GetItem();
+}
+
 void TLauncherProperty::ExecFolderRefButtonClick() {
     if (!services_.Pickers) return;
     if (const std::optional<std::string> chosen = services_.Pickers->PickFolder()) ExecFolderEdit = *chosen;

@@ -165,6 +165,12 @@ public:
     // launcher, else the file chooser. Cancelled, the box keeps its text.
     void RefButtonClick();
     void ExecFolderRefButtonClick();
+    // The unseen use for a new program or folder launcher: the chooser,
+    // then GetItem. A chosen path or name the data file could not keep is
+    // told in a warning and nothing is written, so the launcher keeps its
+    // empty file name, as after a cancelled chooser. Answers the launcher
+    // written into, or null.
+    TLauncher* ChooseTarget();
 
     // The Explorer boxes; a change of the first two runs their enabling.
     const TExplorerBoxes& ExplorerBoxes() const { return boxes_; }

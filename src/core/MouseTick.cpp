@@ -23,6 +23,10 @@ int EffectiveUchideMovingCount(int value) {
     return value < 0 ? kDefaultUchideMovingCount : value;
 }
 
+int EffectiveUchideRangeX(int value) {
+    return value < 0 ? kDefaultUchideRangeX : value;
+}
+
 int EffectiveMouseFormSize(int value) {
     return std::clamp(value, 1, 100);
 }
@@ -32,7 +36,7 @@ bool TMouseTick::Sample(const TMouseTickSettings& s, TPoint cursor) {
         --sampleCountdown_;
         return false;
     }
-    const std::int64_t range = s.UchideRangeX;
+    const std::int64_t range = EffectiveUchideRangeX(s.UchideRangeX);
     const std::int64_t dx = std::int64_t{cursor.X} - sampleX_;
     bool shaken = false;
     // The first swing went far enough the first way; the second must go

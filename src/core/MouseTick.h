@@ -11,11 +11,14 @@ namespace kalvort {
 
 constexpr int kDefaultMouseAppearInterval = 10;
 constexpr int kDefaultUchideMovingCount = 1;
+constexpr int kDefaultUchideRangeX = 100;
 
 // What a stored or given value means: a negative interval or count would
-// freeze both features, a huge window would cover the screen.
+// freeze both features, a negative range would take a still cursor for a
+// shake, a huge window would cover the screen.
 int EffectiveMouseAppearInterval(int value);
 int EffectiveUchideMovingCount(int value);
+int EffectiveUchideRangeX(int value);
 int EffectiveMouseFormSize(int value);
 
 // The settings one tick reads.
@@ -29,7 +32,7 @@ struct TMouseTickSettings {
     bool UchidenoKoduti = false;
     int UchideMovingCount = kDefaultUchideMovingCount;  // ticks between two samples, minus one
     bool UchideLeftFast = true;
-    int UchideRangeX = 100;  // pixels
+    int UchideRangeX = kDefaultUchideRangeX;  // pixels
 };
 
 // What a tick asks of the screen and does to it.

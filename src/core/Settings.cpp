@@ -85,7 +85,8 @@ public:
             found_.Set(id);
         }
     }
-    // A negative count or interval would stop the feature: the value is ignored.
+    // A negative count, interval or range would stop the feature or set it
+    // off by itself: the value is ignored.
     void Count(const char* name, std::int32_t& field, TSettingId id) {
         if (auto value = registry_.ReadInteger(name); value && *value >= 0) {
             field = *value;
@@ -173,7 +174,7 @@ TSettingsFound ReadSettings(IRegistry& registry, const TSettingsContext& context
     if (found.Has(UchidenoKoduti) && s.UchidenoKoduti) s.MouseFormEnabled = false;
     read.Count("UchideMovingCount", s.UchideMovingCount, UchideMovingCount);
     read.Bool("UchideLeftFast", s.UchideLeftFast, UchideLeftFast);
-    read.Integer("UchideRangeX", s.UchideRangeX, UchideRangeX);
+    read.Count("UchideRangeX", s.UchideRangeX, UchideRangeX);
 
     // A missing member keeps the window's own value; a rectangle on no
     // monitor would leave the window out of reach, so it is placed as on a

@@ -290,6 +290,12 @@ void TLauncherPropertyForm::RefButtonClick() {
     if (window_) window_->ShowState();
 }
 
+TLauncher* TLauncherPropertyForm::ChooseTarget() {
+    TLauncher* written = state_.ChooseTarget();
+    if (window_) window_->ShowState();
+    return written;
+}
+
 void TLauncherPropertyForm::SetFilenameEdit(const std::string& text) {
     state_.SetFilenameEdit(text);
     if (window_) window_->ShowState();

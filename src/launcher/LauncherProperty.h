@@ -41,6 +41,9 @@ public:
 
     // The chooser for the file box, also on the unseen dialog.
     void RefButtonClick();
+    // Unseen: the chooser fills a new launcher; what the data file could not
+    // keep is refused with a warning box (TLauncherProperty::ChooseTarget).
+    TLauncher* ChooseTarget();
     // The file box's text set by the program; the naming rule runs as it
     // does for typing.
     void SetFilenameEdit(const std::string& text);

@@ -476,7 +476,7 @@ void TKalvortMain::ExitWindowsActionExecute() {
 }
 
 void TKalvortMain::GoWebSiteActionExecute() {
-    ShellExecuteW(Handle(), nullptr, Widen(KALVORT_WEB_SITE).c_str(), nullptr, nullptr, SW_SHOW);
+    if (IShell* shell = TRoot::Shell()) shell->Execute(Handle(), "", KALVORT_WEB_SITE, "", "", SW_SHOW);
 }
 
 bool TKalvortMain::IsWindowsNT() {

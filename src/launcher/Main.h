@@ -98,9 +98,6 @@ public:
     // Every setting as it stands, as a save writes it.
     TSettings CurrentSettings() const;
 
-    // The settings dialog (MainEnvSet.cpp): one at a time, modal; the
-    // settings are saved after it, confirmed or cancelled.
-
     TActionList ActionList1;
     TAction& KalvortProperty;
     TAction& StationAction;
@@ -165,8 +162,7 @@ public:
 
     // The version box while it is open.
     TAboutForm* AboutForm = nullptr;
-    // The settings dialog while it is open. The dialog's unit gives the
-    // way to make it; without one the settings command stays off.
+    // The settings dialog while it is open.
     TEnvSetForm* EnvSetForm = nullptr;
 
     // The editing commands' state: the clones held by copy and cut.
@@ -233,6 +229,8 @@ private:
     void CopyObjectExecute();
     void CutObjectExecute();
     void PasteObjectExecute();
+    // The settings dialog: one at a time, modal; the settings are saved
+    // after it, confirmed or cancelled.
     void EnvSetActionExecute();
     void ObjPropertyActionExecute();
     void CheckNoLinkActionExecute();

@@ -68,7 +68,7 @@ void TKalvortMain::SetUchideLeftFast(bool value) {
 }
 
 void TKalvortMain::SetUchideRangeX(int value) {
-    FUchideRangeX = value;
+    FUchideRangeX = EffectiveUchideRangeX(value);
 }
 
 void TKalvortMain::RecreateMouseForm() {

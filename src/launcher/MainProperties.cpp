@@ -12,9 +12,8 @@ namespace kalvort {
 void TKalvortMain::ChooseLauncherTarget(TLauncher& launcher) {
     TLauncherPropertyForm form;
     form.SetItem(launcher);
-    form.RefButtonClick();
-    // Also after a cancelled chooser: the file name then stays empty.
-    form.GetItem();
+    // Cancelled or refused, the file name stays empty.
+    form.ChooseTarget();
 }
 
 void TKalvortMain::EditLauncherProperties(TLauncher& launcher) {

@@ -45,11 +45,37 @@ void TKalvortMain::ShowTrayIcon() {
     });
 }
 
+namespace {
+
+BOOL CALLBACK FindInputWindow(HWND wnd, LPARAM param) {
+    if (!IsWindowVisible(wnd) || !IsWindowEnabled(wnd) || wnd == Application().Handle()) return TRUE;
+    *reinterpret_cast<HWND*>(param) = wnd;
+    return FALSE;
+}
+
+// The open modal dialog or box: the last active window of the program while
+// it takes input, else the shown window that does (the modal one disables
+// all others). Opening the system menu activates the disabled main window,
+// which then is the last active one.
+HWND ModalWindow() {
+    HWND last = GetLastActivePopup(Application().Handle());
+    if (last && last != Application().Handle() && IsWindowVisible(last) && IsWindowEnabled(last)) return last;
+    HWND found = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), FindInputWindow, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+}  // namespace
+
 bool TKalvortMain::BringModalDialogForward() {
     // A modal dialog or box disables every other window of the program.
     if (IsWindowEnabled(Handle())) return false;
-    HWND dialog = GetLastActivePopup(Application().Handle());
-    if (dialog && dialog != Application().Handle()) ForceForegroundWindow(dialog);
+    HWND dialog = ModalWindow();
+    if (!dialog) return true;
+    ForceForegroundWindow(dialog);
+    // As for the hotkey: the system menu, once closed, can leave no window
+    // in front, and then only asking for the foreground brings it.
+    if (GetForegroundWindow() != dialog && IsWindowVisible(dialog)) SetForegroundWindow(dialog);
     return true;
 }
 

@@ -418,13 +418,35 @@ TEST_F(PropertyTest, ANewLauncherIsFilledThroughTheChooserWithoutAWindow) {
         const char* name;
         bool folderLauncher;
         std::optional<std::string> chosen;
-        const char* calls;
+        std::vector<std::string> calls;
         const char* caption;
     } cases[] = {
-        {"program", false, "C:\\Tools\\app.exe", "file", "app.exe"},
-        {"folder", true, "D:\\Data\\Photos", "folder", "Photos"},
-        {"drive root", true, "C:\\", "folder", "C:\\"},
-        {"cancelled", false, std::nullopt, "file", ""},
+        {"program", false, "C:\\Tools\\app.exe", {"file"}, "app.exe"},
+        {"folder", true, "D:\\Data\\Photos", {"folder"}, "Photos"},
+        {"drive root", true, "C:\\", {"folder"}, "C:\\"},
+        {"cancelled", false, std::nullopt, {"file"}, ""},
+        // What the data file could not keep is told and not stored.
+        {"a path outside the code page",
+         false,
+         "C:\\José\\a.exe",
+         {"file",
+          "warn:C:\\José\\a.exe をランチャにできませんでした。\nファイル名に、データファイルに保存できない"
+          "文字があります。その文字を除いてください。"},
+         "新規ランチャ"},
+        {"a folder named as a tag line",
+         true,
+         "D:\\Data\\[FOLDER]",
+         {"folder",
+          "warn:D:\\Data\\[FOLDER] をランチャにできませんでした。\n名前に「[FOLDER]」は使えません。"
+          "データファイルの区切りの行と同じ文字です。"},
+         "新規ランチャ(フォルダ)"},
+        {"a name outside the code page",
+         false,
+         "C:\\Tools\\道具😀.exe",
+         {"file",
+          "warn:C:\\Tools\\道具😀.exe をランチャにできませんでした。\n名前に、データファイルに保存できない"
+          "文字があります。その文字を除いてください。"},
+         "新規ランチャ"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -435,11 +457,11 @@ TEST_F(PropertyTest, ANewLauncherIsFilledThroughTheChooserWithoutAWindow) {
         auto& item = static_cast<TLauncher&>(*launcher);
         TLauncherProperty dialog(services_);
         dialog.SetItem(item);
-        dialog.RefButtonClick();
-        EXPECT_EQ(dialog.GetItem(), &item);
+        const bool refused = c.calls.size() > 1;
+        EXPECT_EQ(dialog.ChooseTarget(), refused ? nullptr : &item);
         dialog.SaveColorExamples();
-        EXPECT_EQ(pickers_.calls, std::vector<std::string>{c.calls});
-        EXPECT_EQ(item.FileName(), c.chosen.value_or("")) << "the caller drops it when empty";
+        EXPECT_EQ(pickers_.calls, c.calls);
+        EXPECT_EQ(item.FileName(), refused ? "" : c.chosen.value_or("")) << "the caller drops it when empty";
         EXPECT_EQ(item.Caption(), c.caption);
         EXPECT_NE(store_.Get(kColorFile), nullptr) << "the unseen dialog writes its examples too";
     }

@@ -523,6 +523,87 @@ TEST(MainCommands, DeleteSelectsTheRowAtTheFirstDeletedIndexOrElseTheLast) {
     EXPECT_EQ(w.list_.Count(), 5);
 }
 
+// The whole tree below Group as "caption(children),...".
+std::string Tree(const TCompositeItem& group) {
+    std::string text;
+    for (int i = 0; i < group.GetCount(); ++i) {
+        const TExecItem* item = group.GetItem(i);
+        if (i > 0) text += ",";
+        text += item->Caption();
+        if (auto* inner = dynamic_cast<const TCompositeItem*>(item)) text += "(" + Tree(*inner) + ")";
+    }
+    return text;
+}
+
+TEST(MainCommands, DeleteMoveAndCutLeftEnabledAfterTheSelectionWentDoNothingAndFreeNothing) {
+    using Command = void (TMainCommands::*)();
+    const struct {
+        const char* name;
+        Command run;
+    } commands[] = {
+        {"delete", &TMainCommands::Delete},
+        {"move to the recycle bin", &TMainCommands::MoveRecycled},
+        {"cut", &TMainCommands::Cut},
+    };
+    const auto unselect = [](Window& w) {
+        for (int i = 0; i < w.list_.Count(); ++i) w.list_.Row(i)->SetSelected(false);
+    };
+    // Each leaves the actions as the selection had them; whatever it
+    // removes from the tree it holds in Kept.
+    const struct {
+        const char* situation;
+        std::function<void(Window& w, ItemPtr& kept)> loseSelection;
+    } situations[] = {
+        {"the list's rows unselected",
+         [&](Window& w, ItemPtr&) {
+             w.SelectRows({"L", "F"});
+             unselect(w);
+         }},
+        {"the selected launcher taken from the tree",
+         [](Window& w, ItemPtr& kept) {
+             w.SelectRows({"L"});
+             kept = w.root_->RemoveItem(w.l_);
+         }},
+        {"in the recycle bin, its row unselected",
+         [&](Window& w, ItemPtr&) {
+             w.root_->SetCurrentFolder(w.bin_);
+             w.SelectRows({"Old"});
+             unselect(w);
+         }},
+        {"the tree's node unselected",
+         [](Window& w, ItemPtr&) {
+             w.SelectNode(w.g_);
+             w.tree_.Selected()->SetSelected(false);
+         }},
+        {"the selected group taken from the tree",
+         [](Window& w, ItemPtr& kept) {
+             w.SelectNode(w.g1_);
+             kept = w.g_->RemoveItem(w.g1_);
+         }},
+    };
+    for (const auto& situation : situations) {
+        for (const auto& command : commands) {
+            SCOPED_TRACE(std::string(situation.situation) + ", " + command.name);
+            Window w;
+            ItemPtr kept;
+            situation.loseSelection(w, kept);
+            w.host.enabled.fill(true);
+            const std::string tree = Tree(*w.root_);
+            const std::vector<std::string> rows = w.list_.Captions();
+            (w.commands.*command.run)();
+            EXPECT_EQ(Tree(*w.root_), tree);
+            EXPECT_EQ(w.list_.Captions(), rows);
+            EXPECT_THAT(w.ClipCaptions(), IsEmpty());
+            EXPECT_FALSE(w.commands.CutPending());
+            EXPECT_THAT(w.host.boxes, IsEmpty());
+            // Still ours and whole (the sanitizer sees any use after a free).
+            if (kept) {
+                EXPECT_FALSE(kept->Caption().empty());
+            }
+        }
+    }
+}
+
 TEST_F(MainCommandsTest, TheRecycleBinAndEveryGroupThatHoldsOneAreRefusedBeforeAnythingChanges) {
     Move(bin_, g1_);
     // A second bin, as a data file may hold, is refused all the same.

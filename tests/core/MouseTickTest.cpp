@@ -138,6 +138,12 @@ TEST(MouseTick, TracesOfTheCursorGiveTheWindowAndTheMenu) {
          "----------c"},
         {"a negative count samples every other tick",
          With(Gesture(), [](auto& s) { s.UchideMovingCount = -3; }), kLeftRight, "----------cccM"},
+        {"a negative range is the default one: a still cursor opens nothing",
+         With(Gesture(), [](auto& s) { s.UchideRangeX = -100; }),
+         {{500, 500, 30}},
+         "----------cccccccccccccccccccc"},
+        {"and a shake beyond the default range opens the menu",
+         With(Gesture(), [](auto& s) { s.UchideRangeX = INT_MIN; }), kLeftRight, "----------cccM"},
         {"with the gesture off a shake opens nothing",
          With(Gesture(), [](auto& s) { s.UchidenoKoduti = false; }), kLeftRight, "----------cccc"},
 

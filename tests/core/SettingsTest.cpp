@@ -380,6 +380,8 @@ TEST(SettingsTest, ValuesOutOfRangeFallBackOrAreClamped) {
          [](TSettings& s) { s.WatchAppInterval = 0; }},
         {"negative appear interval", {{"MouseAppearInterval", Dword(-10)}}, nullptr},
         {"negative moving count", {{"UchideMovingCount", Dword(INT_MIN)}}, nullptr},
+        {"negative shake range", {{"UchideRangeX", Dword(-100)}}, nullptr},
+        {"shake range 0 is kept", {{"UchideRangeX", Dword(0)}}, [](TSettings& s) { s.UchideRangeX = 0; }},
         {"mouse sizes clamped",
          {{"MouseFormWidth", Dword(0)}, {"MouseFormHeight", Dword(101)}},
          [](TSettings& s) {

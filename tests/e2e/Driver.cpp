@@ -1,5 +1,6 @@
 #include "e2e/Driver.h"
 
+#include <commctrl.h>
 #include <shlobj.h>
 
 #include <algorithm>
@@ -177,9 +178,24 @@ bool Launcher::WaitHidden(DWORD timeoutMs) const {
 }
 
 bool Launcher::WaitAnswering(DWORD timeoutMs) const {
-    DWORD_PTR result = 0;
-    return MainWindow() &&
-           SendMessageTimeoutW(MainWindow(), WM_NULL, 0, 0, SMTO_NORMAL, timeoutMs, &result) != 0;
+    // A sent message is handled before the posted ones that wait, so its
+    // answer says nothing of them. A posted message is handled in its turn
+    // but has no answer: this one leaves a mark that a sent one reads back,
+    // the hover time of the window's list (which selects nothing by hovering,
+    // so the time means nothing to it), put back as it was afterwards.
+    HWND list = MainWindow() ? FindWindowExW(MainWindow(), nullptr, L"SysListView32", nullptr) : nullptr;
+    if (!list) return false;
+    const auto hoverTime = [&](DWORD_PTR& time) {
+        return SendMessageTimeoutW(list, LVM_GETHOVERTIME, 0, 0, SMTO_NORMAL, timeoutMs, &time) != 0;
+    };
+    DWORD_PTR before = 0;
+    if (!hoverTime(before)) return false;
+    const DWORD_PTR mark = before == 4321 ? 4322 : 4321;
+    if (!PostMessageW(list, LVM_SETHOVERTIME, 0, static_cast<LPARAM>(mark))) return false;
+    DWORD_PTR now = before;
+    const bool handled = WaitFor([&] { return hoverTime(now) && now == mark; }, timeoutMs);
+    SendMessageTimeoutW(list, LVM_SETHOVERTIME, 0, static_cast<LPARAM>(before), SMTO_NORMAL, timeoutMs, &now);
+    return handled;
 }
 
 bool Launcher::WaitShown(DWORD timeoutMs) const {
@@ -224,8 +240,15 @@ std::wstring Launcher::DialogText(HWND dialog) {
 }
 
 bool Launcher::ChooseMainMenu(wchar_t menuKey, wchar_t itemKey) {
+    HWND menu = OpenMainMenu(menuKey);
+    if (!menu) return false;
+    PostMessageW(menu, WM_CHAR, itemKey, 0);
+    return true;
+}
+
+HWND Launcher::OpenMainMenu(wchar_t menuKey) {
     HWND main = MainWindow();
-    if (!main) return false;
+    if (!main) return nullptr;
     for (int attempt = 0; attempt < 3; ++attempt) {
         // A start without arguments shows the window minimized until the
         // first tick hides it; a hidden window is shown by a second start.
@@ -244,11 +267,9 @@ bool Launcher::ChooseMainMenu(wchar_t menuKey, wchar_t itemKey) {
                 return menu != nullptr;
             },
             2000);
-        if (!opened) continue;
-        PostMessageW(menu, WM_CHAR, itemKey, 0);
-        return true;
+        if (opened) return menu;
     }
-    return false;
+    return nullptr;
 }
 
 bool Launcher::Exit() {

@@ -63,10 +63,11 @@ public:
 
     // Waits for the main window to be hidden (the first tick hides it).
     bool WaitHidden(DWORD timeoutMs = 5000) const;
-    // Waits until the program's user-interface thread answers a message
-    // sent to its main window: whatever it was doing when asked (a tick, a
-    // hand-over, the first showing) has ended, or waits in a box that is
-    // already shown. The witness for "no box appeared".
+    // Waits until the program's user-interface thread has handled every
+    // message posted to it before (a box it posted for itself among them)
+    // and answers: whatever it was doing when asked (a tick, a hand-over,
+    // the first showing) has ended, or it waits in a box that is already
+    // shown. The witness for "no box appeared".
     bool WaitAnswering(DWORD timeoutMs = 5000) const;
     bool WaitShown(DWORD timeoutMs = 5000) const;
 
@@ -83,6 +84,9 @@ public:
     // A command of the main menu, chosen by its mnemonics, as a user would
     // with the keyboard (the window is shown first).
     bool ChooseMainMenu(wchar_t menuKey, wchar_t itemKey);
+    // The menu of the menu bar with that mnemonic, opened as the keyboard
+    // opens it (on its first row); its window, or null.
+    HWND OpenMainMenu(wchar_t menuKey);
     // The exit command; waits for the process to end.
     bool Exit();
     // The system's query before logoff; answers the window's reply. Once

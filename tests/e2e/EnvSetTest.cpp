@@ -168,6 +168,28 @@ TEST_F(EnvSet, AStoredIntervalShowsInSecondsAndOkStoresItInTicks) {
     EXPECT_TRUE(kalvort->Dialogs().empty());
 }
 
+TEST_F(EnvSet, UnderTheSettingsDialogTheSystemMenusVersionBoxBringsTheDialogForward) {
+    StartHidden();
+    auto dialog = OpenSettings();
+    ASSERT_TRUE(dialog) << "the system menu opened no settings dialog";
+    // The user's work in front: the dialog is to come forward from behind it.
+    UsersWindow users;
+    ASSERT_TRUE(users.InFrontAndFocused());
+
+    PostMessageW(kalvort->MainWindow(), WM_HOTKEY, 1, 0);
+    HWND menu = WaitForMenu(*kalvort);
+    ASSERT_TRUE(menu);
+    PostMessageW(menu, WM_CHAR, L'a', 0);
+    EXPECT_TRUE(MenuClosed(*kalvort));
+    ASSERT_TRUE(kalvort->WaitAnswering());
+    EXPECT_TRUE(WindowsOfClass(L"TAboutForm").empty()) << "no version box under the open dialog";
+    EXPECT_TRUE(WaitPumping([&] { return GetForegroundWindow() == dialog->Handle(); }))
+        << "in front: " << Describe(GetForegroundWindow());
+
+    ASSERT_TRUE(dialog->Cancel());
+    EXPECT_TRUE(kalvort->Dialogs().empty());
+}
+
 TEST_F(EnvSet, ANewHotKeyOpensTheMenuAtOnceAndTheOldOneNoLongerDoes) {
     StartHidden();
     ASSERT_FALSE(RegisterHotKey(nullptr, 1, MOD_SHIFT, VK_ESCAPE)) << "Shift+Esc is the launcher's";

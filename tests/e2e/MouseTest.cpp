@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "e2e/DataFiles.h"
@@ -205,6 +206,52 @@ TEST_F(Mouse, AShakeLeftThenRightOpensTheLauncherMenuAndGivesTheFocusBack) {
     EXPECT_TRUE(WaitPumping([&] { return users.InFrontAndFocused(); }))
         << "in front: " << Describe(GetForegroundWindow());
     EXPECT_TRUE(kalvort->Dialogs().empty());
+}
+
+// The toggles as the main menu's "ツール(&T)" holds them: the chasing mouse
+// after the first row and the Explorer row (whose "&O" it shares), the shake
+// by its own mnemonic.
+TEST_F(Mouse, EachToggleChosenFromTheMainMenuWritesTheRegistryAtOnceAndSwitchingOneOnSwitchesTheOtherOff) {
+    StartHidden();
+    // The first tick has saved the settings; from here on only a toggle saves.
+    ASSERT_TRUE(kalvort->WaitAnswering());
+    const auto chasingMouse = [&] {
+        HWND menu = kalvort->OpenMainMenu(L't');
+        if (!menu) return false;
+        for (WORD key : {VK_DOWN, VK_DOWN, VK_RETURN}) {
+            const LPARAM scan = static_cast<LPARAM>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC)) << 16;
+            PostMessageW(menu, WM_KEYDOWN, key, scan | 1);
+        }
+        return true;
+    };
+    const auto shake = [&] { return kalvort->ChooseMainMenu(L't', L'u'); };
+    const struct {
+        const char* chosen;
+        std::function<bool()> choose;
+        DWORD mouseFormEnabled, uchidenoKoduti;
+    } steps[] = {
+        {"the shake on", shake, 0, 1},
+        {"the chasing mouse on", chasingMouse, 1, 0},
+        {"the chasing mouse off, the shake stays off", chasingMouse, 0, 0},
+        {"the shake on again", shake, 0, 1},
+        {"the shake off, the chasing mouse stays off", shake, 0, 0},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.chosen);
+        // The opposite of what the toggle is to write.
+        WriteRegistryDword(kProductKey, L"MouseFormEnabled", !step.mouseFormEnabled);
+        WriteRegistryDword(kProductKey, L"UchidenoKoduti", !step.uchidenoKoduti);
+        ASSERT_TRUE(step.choose());
+        ASSERT_TRUE(MenuClosed(*kalvort));
+        // The chosen row's command was posted as the menu closed.
+        ASSERT_TRUE(kalvort->WaitAnswering());
+        EXPECT_EQ(ReadRegistryValue(kProductKey, L"MouseFormEnabled").value_or(RegistryValue{}).Dword(),
+                  step.mouseFormEnabled);
+        EXPECT_EQ(ReadRegistryValue(kProductKey, L"UchidenoKoduti").value_or(RegistryValue{}).Dword(),
+                  step.uchidenoKoduti);
+    }
+    EXPECT_TRUE(kalvort->Dialogs().empty());
+    EXPECT_TRUE(kalvort->Running());
 }
 
 }  // namespace

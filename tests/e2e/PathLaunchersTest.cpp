@@ -85,7 +85,8 @@ TEST_F(PathLaunchers, AStartAndASecondStartLeaveTheirPathsAsLaunchersAtTheTopLev
                   0);
         CloseHandle(held);
     }
-    Sleep(300);
+    // A box about the paths would be posted while the hand-over is handled.
+    ASSERT_TRUE(kalvort->WaitAnswering());
     EXPECT_TRUE(kalvort->Dialogs().empty()) << "no box";
     ASSERT_TRUE(kalvort->Exit());
 
@@ -121,7 +122,7 @@ TEST_F(PathLaunchers, PathsThatCannotBeKeptAreToldInOneBoxAndMakeNothing) {
     EXPECT_EQ(said.find(L"無い.exe"), std::wstring::npos) << "a path that names nothing is no news";
     PostMessageW(box, WM_COMMAND, IDOK, 0);
     EXPECT_TRUE(WaitFor([&] { return kalvort->Dialogs().empty(); }));
-    Sleep(300);
+    ASSERT_TRUE(kalvort->WaitAnswering());
     EXPECT_TRUE(kalvort->Dialogs().empty()) << "one box for them all";
     ASSERT_TRUE(kalvort->Exit());
     EXPECT_EQ(ReadFileBytes(dataFile), AnsiBytes(RootLines(UsersTree())));

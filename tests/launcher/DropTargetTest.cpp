@@ -84,10 +84,9 @@ class DropTargetTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         ASSERT_EQ(GetACP(), 932u);
-        ASSERT_TRUE(SUCCEEDED(OleInitialize(nullptr)));
+        // The program's own start-up, OLE included.
         Application().Initialize();
     }
-    static void TearDownTestSuite() { OleUninitialize(); }
 
     void SetUp() override {
         Application().OnException = [this](const std::string& message) { errors.push_back(message); };

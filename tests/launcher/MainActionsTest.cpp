@@ -21,6 +21,7 @@
 #include "e2e/Screenshot.h"
 #include "launcher/EnvSet.h"
 #include "launcher/Main.h"
+#include "launcher/MenuDriver.h"
 #include "support/ItemTree.h"
 #include "ui/Application.h"
 #include "ui/PumpUntil.h"
@@ -193,6 +194,35 @@ TEST_F(MainActionsTest, TheMenusHoldTheirRowsInOrderWithTheirMnemonicsAndShortCu
     EXPECT_EQ(open.hbmpItem, nullptr) << "開く has no image";
 }
 
+// The rows that the open menu of Popup holds as its default (drawn bold).
+std::vector<int> DefaultRows(TPopupMenu& popup) {
+    std::vector<int> rows;
+    MenuDriver driver;
+    driver.steps.push_back({[](const MenuDriver& d) { return !d.Menus().empty(); },
+                            [&rows](const MenuDriver& d) {
+                                HMENU menu = MenuDriver::MenuOf(d.Menus().front());
+                                for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+                                    MENUITEMINFOW info{};
+                                    info.cbSize = sizeof info;
+                                    info.fMask = MIIM_STATE;
+                                    GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &info);
+                                    if (info.fState & MFS_DEFAULT) rows.push_back(i);
+                                }
+                                EndMenu();
+                            }});
+    driver.Run(popup, 100, 100);
+    EXPECT_FALSE(driver.timedOut);
+    return rows;
+}
+
+TEST_F(MainActionsTest, TheListsPopUpMenuShowsOpenAsItsDefaultRowAndTheTreesHasNone) {
+    Show();
+    SelectRows({notepad});
+    EXPECT_EQ(DefaultRows(main->ListViewPopup), std::vector<int>{0}) << "開く(&O)";
+    EXPECT_EQ(DefaultRows(main->TreeViewPopup), std::vector<int>{});
+    EXPECT_TRUE(errors.empty());
+}
+
 TEST_F(MainActionsTest, TheActionsStartAsTheirTableSaysAndEnableWithTheSelection) {
     // The start selected the root's node: of the selection's actions only Open.
     EXPECT_TRUE(main->OpenObject.Enabled);
@@ -313,11 +343,12 @@ TEST_F(MainActionsTest, ShortCutsRunTheirActionOnlyWhileEnabledAndNeverWhileACap
     EXPECT_TRUE(errors.empty());
 }
 
-TEST_F(MainActionsTest, HelpAndExplorerGoThroughTheShellAndACommaHoldingPathIsQuoted) {
+TEST_F(MainActionsTest, HelpTheWebPageAndExplorerGoThroughTheShellAndACommaHoldingPathIsQuoted) {
     RecordingShell shell;
     TRoot::SetShell(&shell);
     Show();
     main->HelpAction.Execute();
+    main->GoWebSiteAction.Execute();
     SelectRows({comma});
     main->OpenExplorerAction.Execute();
     SelectRows({notepad});
@@ -329,6 +360,7 @@ TEST_F(MainActionsTest, HelpAndExplorerGoThroughTheShellAndACommaHoldingPathIsQu
     const std::string explorer = "C:\\windows\\explorer.exe";
     EXPECT_EQ(shell.calls, (std::vector<std::string>{
                                Call("", ProgramFolder().append("Help\\Top.html"), "", "", SW_SHOW),
+                               Call("", KALVORT_WEB_SITE, "", "", SW_SHOW),
                                Call("", explorer, "/e,/Select,\"C:\\a,b\\c.exe\"", "", SW_SHOW),
                                Call("", explorer, "/e,/Select,C:\\windows\\notepad.exe", "", SW_SHOW),
                            }));

@@ -7,6 +7,7 @@
 #include <windows.h>
 // After windows.h, whose types it uses.
 #include <commctrl.h>
+#include <dlgs.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -420,6 +421,75 @@ TEST_F(PropertyDialogTest, CancelLeavesTheLauncherAsItWasWhileSavedExamplesStay)
     EXPECT_EQ(e2e::ReadFileBytes(ColorFile()), e2e::AnsiBytes(expected));
 }
 
+TEST_F(PropertyDialogTest, CancelLeavesAFolderOrAURLLauncherAsItWas) {
+    folderLauncher_->SetExplorerOption(" /e,");
+    const struct {
+        const char* name;
+        TLauncher* launcher;
+    } cases[] = {{"folder", folderLauncher_}, {"URL", url_}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string caption = c.launcher->Caption(), file = c.launcher->FileName(),
+                          parameters = c.launcher->Parameters();
+        TLauncherPropertyForm form(services_);
+        form.SetItem(*c.launcher);
+        const int result =
+            RunLauncherDialog(form, script,
+                              {Do([&] {
+                                   HWND d = form.Window()->Handle();
+                                   Type(Find(d, lp::NameEdit), "別の名前");
+                                   Type(Find(d, lp::FilenameEdit), "C:\\別の場所");
+                                   Click(Find(d, lp::FixPositionCheck));
+                                   if (c.launcher == folderLauncher_) {
+                                       EXPECT_FALSE(Checked(Find(d, lp::UseGeneralExplorerOptionCheck)));
+                                       Click(Find(d, lp::DispRootExplorerCheck));
+                                       Click(Find(d, lp::UseGeneralExplorerOptionCheck));
+                                   }
+                                   ShowPage(d, lp::PageControl1, 1);
+                                   Click(Find(d, cp::CommonColorCheck));
+                               }),
+                               Do([&] { PostClick(Find(form.Window()->Handle(), lp::Button2)); })});
+        EXPECT_TRUE(script.Finished());
+        EXPECT_EQ(result, mrCancel);
+        EXPECT_EQ(c.launcher->Caption(), caption);
+        EXPECT_EQ(c.launcher->FileName(), file);
+        EXPECT_EQ(c.launcher->Parameters(), parameters);
+        EXPECT_FALSE(c.launcher->FixedPosition());
+        EXPECT_FALSE(c.launcher->UseOwnColors());
+    }
+    EXPECT_EQ(folderLauncher_->ExplorerOption(), " /e,");
+    EXPECT_TRUE(boxes.empty());
+}
+
+// The new URL launcher's command: the dialog shown on a launcher that is
+// not in the tree yet; the caller adds it only with an address.
+TEST_F(PropertyDialogTest, ANewURLLauncherTakesTheAddressTypedInTheShownDialogAndCancelLeavesItEmpty) {
+    for (const bool confirmed : {true, false}) {
+        SCOPED_TRACE(confirmed ? "OK" : "cancelled");
+        ItemPtr made = MakeItem<TLauncherURL>(root_.get());
+        auto& launcher = static_cast<TLauncher&>(*made);
+        TLauncherPropertyForm form(services_);
+        form.SetItem(launcher);
+        std::string opened, named;
+        const int result = RunLauncherDialog(form, script, {Do([&] {
+                                                 HWND d = form.Window()->Handle();
+                                                 EXPECT_EQ(Text(Find(d, lp::FileLabel)), "URL(&A)");
+                                                 EXPECT_FALSE(Shown(Find(d, lp::RefButton)));
+                                                 opened = Text(Find(d, lp::NameEdit));
+                                                 Type(Find(d, lp::FilenameEdit), "http://example.jp/予定");
+                                                 named = Text(Find(d, lp::NameEdit));
+                                                 PostClick(Find(d, confirmed ? lp::Button1 : lp::Button2));
+                                             })});
+        EXPECT_TRUE(script.Finished());
+        EXPECT_EQ(result, confirmed ? mrOk : mrCancel);
+        EXPECT_EQ(opened, "") << "a new launcher opens with an empty name box";
+        EXPECT_EQ(named, "//example.jp/予定") << "the new name follows the address, after its last colon";
+        EXPECT_EQ(launcher.FileName(), confirmed ? "http://example.jp/予定" : "");
+        EXPECT_EQ(launcher.Caption(), confirmed ? "//example.jp/予定" : "新規ランチャ(URL)");
+    }
+    EXPECT_TRUE(boxes.empty());
+}
+
 TEST_F(PropertyDialogTest, OkRefusesATextTheDataFileWouldReadOtherwiseAndTheDialogStaysOpen) {
     TLauncherPropertyForm form(services_);
     form.SetItem(*program_);
@@ -618,6 +688,35 @@ TEST_F(PropertyDialogTest, AnUnseenDialogsChooserSitsOnTheShownWindowWhichWaitsM
         EXPECT_TRUE(IsWindowEnabled(main_.Handle()));
         EXPECT_EQ(static_cast<TLauncher&>(*launcher).FileName(), "") << "cancelled: the caller drops it";
     }
+}
+
+TEST_F(PropertyDialogTest, AnUnseenDialogRefusesAChosenFileTheDataFileCannotKeepWithABox) {
+    const std::wstring chosen = folder_ / L"José.exe";
+    e2e::WriteFileBytes(chosen, "MZ");
+    ItemPtr launcher = MakeItem<TLauncherExec>(root_.get());
+    TLauncherPropertyForm form(services_);
+    form.SetItem(static_cast<TLauncher&>(*launcher));
+    bool answered = false;
+    TTimer timer(50);
+    timer.OnTimer = [&] {
+        HWND chooser = OpenChooser();
+        if (!chooser || answered) return;
+        answered = true;
+        HWND name = GetDlgItem(chooser, cmb13);
+        if (!name) name = GetDlgItem(chooser, edt1);
+        SetWindowTextW(name, chosen.c_str());
+        PostMessageW(chooser, WM_COMMAND, IDOK, 0);
+    };
+    timer.SetEnabled(true);
+    EXPECT_EQ(form.ChooseTarget(), nullptr);
+    timer.SetEnabled(false);
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(form.Window(), nullptr) << "no window was made";
+    EXPECT_EQ(boxes,
+              std::vector<std::string>{
+                  Narrow(chosen) + " をランチャにできませんでした。\n名前に、データファイルに保存できない文字"
+                                   "があります。その文字を除いてください。"});
+    EXPECT_EQ(static_cast<TLauncher&>(*launcher).FileName(), "") << "refused: the caller drops it";
 }
 
 TEST_F(PropertyDialogTest, ADamagedColourFileIsToldOnceOffersNoExamplesAndStaysByteForByte) {
