@@ -373,7 +373,7 @@ TEST_F(Install, TheDialogOffersANewInstallationWithItsControlsInTheirPlacesAndOr
     EXPECT_GT(Ink(shot, ScreenRect(Item(dialog, id::SubjectLabel))), 1.4 * plain);
     EXPECT_GT(Ink(shot, ScreenRect(Item(dialog, id::InstallNoteLabel))), 1.4 * plain);
 
-    // Tab goes the Part's way round, from the folder field.
+    // Tab goes round in the dialog's order, from the folder field.
     const int order[] = {id::InstallFolderEdit, id::RefButton,      id::AutoExecuteCheck,
                          id::ShortCutCheck,     id::StartMenuCheck, id::SendToCheck,
                          id::OKButton,          id::CancelButton,   id::InstallFolderEdit};
