@@ -52,7 +52,8 @@ BOOL CALLBACK MatchId(HWND wnd, LPARAM param) {
 // A control of the open dialog by its id, as an outside driver finds it.
 HWND Find(int controlId) {
     IdSearch search{controlId};
-    if (KalvortMain->EnvSetForm) EnumChildWindows(KalvortMain->EnvSetForm->Handle(), MatchId, reinterpret_cast<LPARAM>(&search));
+    if (KalvortMain->EnvSetForm)
+        EnumChildWindows(KalvortMain->EnvSetForm->Handle(), MatchId, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
 
@@ -197,7 +198,8 @@ private:
         if (next_ < steps_.size()) {
             if (steps_[next_]()) ++next_;
         }
-        if (++ticks_ > 500 && KalvortMain->EnvSetForm) PostMessageW(KalvortMain->EnvSetForm->Handle(), WM_CLOSE, 0, 0);
+        if (++ticks_ > 500 && KalvortMain->EnvSetForm)
+            PostMessageW(KalvortMain->EnvSetForm->Handle(), WM_CLOSE, 0, 0);
         busy_ = false;
     }
 
@@ -562,6 +564,45 @@ TEST_F(EnvSetDialogTest, StoredValuesShowWithinTheirFieldsAndOkStoresThemBackSou
     EXPECT_TRUE(errors.empty());
 }
 
+TEST_F(EnvSetDialogTest, ATypedNumberOutsideItsFieldsRangeLeavesTheFieldsLastValue) {
+    // Each field's range, and what it held before the typing: an interval
+    // of 1..100 s (5 s), a width of 1..100 (15), an offset of -100..100 (20),
+    // an appearance of 0..100 ticks (10) and a position of 0..the screen's
+    // width (300).
+    struct Case {
+        const char* typed;
+        int interval, width, offsetX, appear, menuX;  // as OK hands them on
+    };
+    const Case cases[] = {
+        {"100", 500, 100, 100, 100, 100}, {"101", 25, 15, 20, 10, 101}, {"0", 25, 15, 0, 0, 0},
+        {"-101", 25, 15, 20, 10, 300},    {"abc", 25, 15, 20, 10, 300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("typed \"") + c.typed + "\"");
+        e2e::WriteRegistryDword(e2e::kProductKey, L"WatchAppInterval", 25);
+        e2e::WriteRegistryDword(e2e::kProductKey, L"MouseFormWidth", 15);
+        e2e::WriteRegistryDword(e2e::kProductKey, L"MouseFormOffsetX", 20);
+        e2e::WriteRegistryDword(e2e::kProductKey, L"MouseAppearInterval", 10);
+        e2e::WriteRegistryDword(e2e::kProductKey, L"MenuXPos", 300);
+        Make();
+        Play({
+            Do([&] {
+                for (int field : {id::WatchAppIntervalEdit, id::MouseFormWidthEdit, id::MouseFormOffsetXEdit,
+                                  id::Edit3, id::XPosEdit})
+                    Type(Find(field), c.typed);
+            }),
+            Ok(),
+        });
+        const TSettings s = main->CurrentSettings();
+        EXPECT_EQ(s.WatchAppInterval, c.interval);
+        EXPECT_EQ(s.MouseFormWidth, c.width);
+        EXPECT_EQ(s.MouseFormOffset.X, c.offsetX);
+        EXPECT_EQ(s.MouseAppearInterval, c.appear);
+        EXPECT_EQ(s.MenuXPos, c.menuX);
+    }
+    EXPECT_TRUE(errors.empty());
+}
+
 TEST_F(EnvSetDialogTest, TheEnablingFollowsEachBoxAndTheShakeAndTheChasingMouseExcludeEachOther) {
     e2e::WriteRegistryString(e2e::kProductKey, L"ExplorerOption", L"/e,/root,");
     Make();
@@ -844,7 +885,8 @@ TEST_F(EnvSetDialogTest, HelpOpensTheProgramFoldersPageAndTheChoosersFillTheirFi
                       }),
         [&] {
             if (OpenChooser() != KalvortMain->EnvSetForm->Handle() && OpenChooser()) return false;
-            EXPECT_EQ(KalvortMain->EnvSetForm->MouseFormColorPanel.Color(), static_cast<TColor>(RGB(10, 20, 30)));
+            EXPECT_EQ(KalvortMain->EnvSetForm->MouseFormColorPanel.Color(),
+                      static_cast<TColor>(RGB(10, 20, 30)));
             return true;
         },
         Ok(),
@@ -1015,7 +1057,8 @@ TEST_F(EnvSetDialogTest, ResetGivesTheSetShownTheSystemColoursAndTheDialogsFontA
                 EXPECT_EQ(KalvortMain->EnvSetForm->ColorPage().State().Page().PreviewFont.Name, "Tahoma");
                 Click(cp::ResetButton);
                 EXPECT_EQ(PanelColours(), (TColorSet{clBtnFace, clHighlight, clBtnText, clHighlightText}));
-                EXPECT_EQ(KalvortMain->EnvSetForm->ColorPage().State().Page().PreviewFont, KalvortMain->EnvSetForm->Font());
+                EXPECT_EQ(KalvortMain->EnvSetForm->ColorPage().State().Page().PreviewFont,
+                          KalvortMain->EnvSetForm->Font());
                 PostClick(Find(id::FontButton));
             }),
             AnswerChooser(IDCANCEL),
