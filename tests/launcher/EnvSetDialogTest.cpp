@@ -10,10 +10,12 @@
 #include <commctrl.h>
 #include <dlgs.h>
 #include <gtest/gtest.h>
+#include <sddl.h>
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/ControlIds.h"
@@ -854,6 +856,100 @@ TEST_F(EnvSetDialogTest, ADataFileNameIsWrittenAtOnceWhenChangedMadeAbsoluteWhen
     // and the saves leave the pending name alone.
     Play({Do([&] { EXPECT_EQ(Text(Find(id::DataFileEdit)), inUse); }), Ok()});
     EXPECT_EQ(StoredString(L"DataFileName"), Widen(ProgramFolder() + "別の.dat"));
+    EXPECT_TRUE(errors.empty());
+}
+
+// While this lives the product key refuses new values and subkeys, as a
+// key the user may not change does; Lift gives its rights back.
+class RefusedProductKey {
+public:
+    RefusedProductKey() {
+        HKEY key = Open(READ_CONTROL);
+        DWORD size = 0;
+        RegGetKeySecurity(key, DACL_SECURITY_INFORMATION, nullptr, &size);
+        saved_.resize(size);
+        const bool read =
+            RegGetKeySecurity(key, DACL_SECURITY_INFORMATION, saved_.data(), &size) == ERROR_SUCCESS;
+        RegCloseKey(key);
+        EXPECT_TRUE(read);
+        PSECURITY_DESCRIPTOR refusing = nullptr;
+        // Everyone: no KEY_SET_VALUE or KEY_CREATE_SUB_KEY; everything else.
+        ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:(D;;0x6;;;WD)(A;;KA;;;WD)", SDDL_REVISION_1,
+                                                             &refusing, nullptr);
+        Set(refusing);
+        LocalFree(refusing);
+    }
+    ~RefusedProductKey() { Lift(); }
+    RefusedProductKey(const RefusedProductKey&) = delete;
+    RefusedProductKey& operator=(const RefusedProductKey&) = delete;
+
+    void Lift() {
+        if (saved_.empty()) return;
+        Set(saved_.data());
+        saved_.clear();
+    }
+
+private:
+    static HKEY Open(REGSAM access) {
+        HKEY key = nullptr;
+        EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, e2e::kProductKey, 0, access, &key), ERROR_SUCCESS);
+        return key;
+    }
+    static void Set(PSECURITY_DESCRIPTOR security) {
+        HKEY key = Open(WRITE_DAC);
+        EXPECT_EQ(RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, security), ERROR_SUCCESS);
+        RegCloseKey(key);
+    }
+
+    std::vector<BYTE> saved_;
+};
+
+TEST_F(EnvSetDialogTest, ADataFileNameTheRegistryRefusesIsToldInABoxOnceEveryOtherChangeIsMade) {
+    Make();
+    const std::string inUse = main->DataFileName();
+    auto refused = std::make_unique<RefusedProductKey>();
+    // The real box, on the dialog.
+    auto onException = std::exchange(Application().OnException, nullptr);
+    auto onMessageBox = std::exchange(Application().OnMessageBox, nullptr);
+    std::wstring told;
+    HWND dialog = nullptr, owner = nullptr;
+    Play({
+        Do([] {
+            Type(Find(id::DataFileEdit), "別の.dat");
+            Type(Find(id::WatchAppIntervalEdit), "9");
+            ShowPage(1);
+            Type(Find(id::FilterEdit), "*.TMP");
+            Click(id::Button5);
+            ShowPage(3);
+            Click(id::CtrlCheck);
+        }),
+        Ok(),
+        [&] {
+            HWND box = OpenChooser();
+            if (!box || box == KalvortMain->EnvSetForm->Handle()) return false;
+            told = e2e::Launcher::DialogText(box);
+            dialog = KalvortMain->EnvSetForm->Handle();
+            owner = GetWindow(box, GW_OWNER);
+            // Put right before the box is closed: the main window's save follows.
+            refused->Lift();
+            Application().OnException = onException;
+            Application().OnMessageBox = onMessageBox;
+            PostMessageW(box, WM_COMMAND, IDOK, 0);
+            return true;
+        },
+    });
+    Application().OnException = onException;
+    Application().OnMessageBox = onMessageBox;
+    EXPECT_NE(told.find(L"Software\\Moxen\\Kalvort"), std::wstring::npos) << testing::PrintToString(told);
+    EXPECT_EQ(owner, dialog) << "the dialog's box";
+    const TSettings s = main->CurrentSettings();
+    EXPECT_EQ(s.WatchAppInterval, 45) << "the other pages were applied";
+    EXPECT_EQ(s.HotKeyShift, hkShift | hkCtrl);
+    EXPECT_EQ(main->Root()->Filters().Count(), 3);
+    EXPECT_EQ(main->DataFileName(), inUse);
+    EXPECT_EQ(StoredString(L"DataFileName"), Widen(inUse))
+        << "the save after the dialog keeps the name in use";
+    EXPECT_EQ(Stored(L"WatchAppInterval"), 45u);
     EXPECT_TRUE(errors.empty());
 }
 
