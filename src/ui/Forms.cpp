@@ -653,7 +653,12 @@ void TControl::SetCaption(const std::string& text) {
 }
 
 void TControl::SetFont(const TFont& font, int height) {
-    font_ = MakeFont(font, height);
+    LOGFONTW logFont = LogFontOf(font, height);
+    // The Japanese dialog faces have no bold of their own. The bold the
+    // system makes up comes out thin and grey when smoothed at dialog
+    // sizes, no heavier than the plain text beside it; unsmoothed it is bold.
+    if (font.Style & fsBold) logFont.lfQuality = NONANTIALIASED_QUALITY;
+    font_ = UniqueFont(CreateFontIndirectW(&logFont));
     fontColor_ = font.Color;
     SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), TRUE);
 }

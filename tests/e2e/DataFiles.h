@@ -92,8 +92,11 @@ inline std::string AnsiBytes(const Lines& lines) {
 }
 
 inline std::optional<std::string> ReadFileBytes(const std::wstring& path) {
+    // Shared every way: a look from the test never makes the program's own
+    // write or replacement of the file fail.
     HANDLE file =
-        CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) return std::nullopt;
     std::string bytes(GetFileSize(file, nullptr), '\0');
     DWORD read = 0;

@@ -1,5 +1,6 @@
 // The settings dialog of the real Kalvort.exe, opened from the tray's system
-// menu and driven from outside by its control ids: the watch interval as
+// menu and from the main menu, and driven from outside by its control ids:
+// a fixed menu position typed and stored, the watch interval as
 // stored and as shown, a new hotkey that opens the menu while the old one
 // no longer does, the filter masks in the registry, and watching switched
 // off at once.
@@ -123,6 +124,20 @@ protected:
         return std::nullopt;
     }
 
+    // The main menu's "ツール(&T)" and its "設定(&E)", by their mnemonics, as
+    // a user opens it from the window.
+    std::optional<SettingsDialog> OpenSettingsFromMainMenu() {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (!kalvort->ChooseMainMenu(L't', L'e')) continue;
+            if (HWND dialog = WaitForShownWindow(L"TEnvSetForm", 3000)) return SettingsDialog(dialog);
+            // The key went astray: the menu and the menu bar are left.
+            for (int i = 0; i < 2 && !kalvort->Menus().empty(); ++i)
+                PostMessageW(kalvort->Menus().front(), WM_KEYDOWN, VK_ESCAPE, 0);
+            MenuClosed(*kalvort);
+        }
+        return std::nullopt;
+    }
+
     std::optional<DWORD> Stored(const wchar_t* name) {
         auto value = ReadRegistryValue(kProductKey, name);
         if (!value) return std::nullopt;
@@ -187,6 +202,31 @@ TEST_F(EnvSet, UnderTheSettingsDialogTheSystemMenusVersionBoxBringsTheDialogForw
         << "in front: " << Describe(GetForegroundWindow());
 
     ASSERT_TRUE(dialog->Cancel());
+    EXPECT_TRUE(kalvort->Dialogs().empty());
+}
+
+TEST_F(EnvSet, TheMainMenusToolsOpenTheDialogAndItsOkReachesTheRegistry) {
+    StartHidden();
+    ASSERT_EQ(kalvort->StartAgain({}), 0);
+    ASSERT_TRUE(kalvort->WaitShown());
+    SetForegroundWindow(kalvort->MainWindow());
+    auto dialog = OpenSettingsFromMainMenu();
+    ASSERT_TRUE(dialog) << "the main menu opened no settings dialog";
+    EXPECT_EQ(Text(dialog->Handle()), L"カルボトの設定");
+    EXPECT_FALSE(IsWindowEnabled(kalvort->MainWindow())) << "modal";
+    EXPECT_EQ(GetWindow(dialog->Handle(), GW_OWNER), GetWindow(kalvort->MainWindow(), GW_OWNER))
+        << "owned by the application, as from the tray";
+    // A fixed menu position, typed.
+    dialog->ShowPage(3);
+    EXPECT_FALSE(dialog->Checked(id::FixMenuPosCheck));
+    dialog->Click(id::FixMenuPosCheck);
+    dialog->Type(id::XPosEdit, L"321");
+    dialog->Type(id::YPosEdit, L"123");
+    ASSERT_TRUE(dialog->Ok());
+    EXPECT_TRUE(WaitFor([&] { return Stored(L"MenuXPos") == 321u; })) << "saved after OK";
+    EXPECT_EQ(Stored(L"MenuYPos"), 123u);
+    EXPECT_EQ(Stored(L"FixMenuPos"), 1u);
+    EXPECT_TRUE(IsWindowEnabled(kalvort->MainWindow()));
     EXPECT_TRUE(kalvort->Dialogs().empty());
 }
 

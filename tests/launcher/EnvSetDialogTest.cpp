@@ -10,10 +10,12 @@
 #include <commctrl.h>
 #include <dlgs.h>
 #include <gtest/gtest.h>
+#include <sddl.h>
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/ControlIds.h"
@@ -52,7 +54,8 @@ BOOL CALLBACK MatchId(HWND wnd, LPARAM param) {
 // A control of the open dialog by its id, as an outside driver finds it.
 HWND Find(int controlId) {
     IdSearch search{controlId};
-    if (KalvortMain->EnvSetForm) EnumChildWindows(KalvortMain->EnvSetForm->Handle(), MatchId, reinterpret_cast<LPARAM>(&search));
+    if (KalvortMain->EnvSetForm)
+        EnumChildWindows(KalvortMain->EnvSetForm->Handle(), MatchId, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
 
@@ -197,7 +200,8 @@ private:
         if (next_ < steps_.size()) {
             if (steps_[next_]()) ++next_;
         }
-        if (++ticks_ > 500 && KalvortMain->EnvSetForm) PostMessageW(KalvortMain->EnvSetForm->Handle(), WM_CLOSE, 0, 0);
+        if (++ticks_ > 500 && KalvortMain->EnvSetForm)
+            PostMessageW(KalvortMain->EnvSetForm->Handle(), WM_CLOSE, 0, 0);
         busy_ = false;
     }
 
@@ -562,6 +566,45 @@ TEST_F(EnvSetDialogTest, StoredValuesShowWithinTheirFieldsAndOkStoresThemBackSou
     EXPECT_TRUE(errors.empty());
 }
 
+TEST_F(EnvSetDialogTest, ATypedNumberOutsideItsFieldsRangeLeavesTheFieldsLastValue) {
+    // Each field's range, and what it held before the typing: an interval
+    // of 1..100 s (5 s), a width of 1..100 (15), an offset of -100..100 (20),
+    // an appearance of 0..100 ticks (10) and a position of 0..the screen's
+    // width (300).
+    struct Case {
+        const char* typed;
+        int interval, width, offsetX, appear, menuX;  // as OK hands them on
+    };
+    const Case cases[] = {
+        {"100", 500, 100, 100, 100, 100}, {"101", 25, 15, 20, 10, 101}, {"0", 25, 15, 0, 0, 0},
+        {"-101", 25, 15, 20, 10, 300},    {"abc", 25, 15, 20, 10, 300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("typed \"") + c.typed + "\"");
+        e2e::WriteRegistryDword(e2e::kProductKey, L"WatchAppInterval", 25);
+        e2e::WriteRegistryDword(e2e::kProductKey, L"MouseFormWidth", 15);
+        e2e::WriteRegistryDword(e2e::kProductKey, L"MouseFormOffsetX", 20);
+        e2e::WriteRegistryDword(e2e::kProductKey, L"MouseAppearInterval", 10);
+        e2e::WriteRegistryDword(e2e::kProductKey, L"MenuXPos", 300);
+        Make();
+        Play({
+            Do([&] {
+                for (int field : {id::WatchAppIntervalEdit, id::MouseFormWidthEdit, id::MouseFormOffsetXEdit,
+                                  id::Edit3, id::XPosEdit})
+                    Type(Find(field), c.typed);
+            }),
+            Ok(),
+        });
+        const TSettings s = main->CurrentSettings();
+        EXPECT_EQ(s.WatchAppInterval, c.interval);
+        EXPECT_EQ(s.MouseFormWidth, c.width);
+        EXPECT_EQ(s.MouseFormOffset.X, c.offsetX);
+        EXPECT_EQ(s.MouseAppearInterval, c.appear);
+        EXPECT_EQ(s.MenuXPos, c.menuX);
+    }
+    EXPECT_TRUE(errors.empty());
+}
+
 TEST_F(EnvSetDialogTest, TheEnablingFollowsEachBoxAndTheShakeAndTheChasingMouseExcludeEachOther) {
     e2e::WriteRegistryString(e2e::kProductKey, L"ExplorerOption", L"/e,/root,");
     Make();
@@ -816,6 +859,100 @@ TEST_F(EnvSetDialogTest, ADataFileNameIsWrittenAtOnceWhenChangedMadeAbsoluteWhen
     EXPECT_TRUE(errors.empty());
 }
 
+// While this lives the product key refuses new values and subkeys, as a
+// key the user may not change does; Lift gives its rights back.
+class RefusedProductKey {
+public:
+    RefusedProductKey() {
+        HKEY key = Open(READ_CONTROL);
+        DWORD size = 0;
+        RegGetKeySecurity(key, DACL_SECURITY_INFORMATION, nullptr, &size);
+        saved_.resize(size);
+        const bool read =
+            RegGetKeySecurity(key, DACL_SECURITY_INFORMATION, saved_.data(), &size) == ERROR_SUCCESS;
+        RegCloseKey(key);
+        EXPECT_TRUE(read);
+        PSECURITY_DESCRIPTOR refusing = nullptr;
+        // Everyone: no KEY_SET_VALUE or KEY_CREATE_SUB_KEY; everything else.
+        ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:(D;;0x6;;;WD)(A;;KA;;;WD)", SDDL_REVISION_1,
+                                                             &refusing, nullptr);
+        Set(refusing);
+        LocalFree(refusing);
+    }
+    ~RefusedProductKey() { Lift(); }
+    RefusedProductKey(const RefusedProductKey&) = delete;
+    RefusedProductKey& operator=(const RefusedProductKey&) = delete;
+
+    void Lift() {
+        if (saved_.empty()) return;
+        Set(saved_.data());
+        saved_.clear();
+    }
+
+private:
+    static HKEY Open(REGSAM access) {
+        HKEY key = nullptr;
+        EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, e2e::kProductKey, 0, access, &key), ERROR_SUCCESS);
+        return key;
+    }
+    static void Set(PSECURITY_DESCRIPTOR security) {
+        HKEY key = Open(WRITE_DAC);
+        EXPECT_EQ(RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, security), ERROR_SUCCESS);
+        RegCloseKey(key);
+    }
+
+    std::vector<BYTE> saved_;
+};
+
+TEST_F(EnvSetDialogTest, ADataFileNameTheRegistryRefusesIsToldInABoxOnceEveryOtherChangeIsMade) {
+    Make();
+    const std::string inUse = main->DataFileName();
+    auto refused = std::make_unique<RefusedProductKey>();
+    // The real box, on the dialog.
+    auto onException = std::exchange(Application().OnException, nullptr);
+    auto onMessageBox = std::exchange(Application().OnMessageBox, nullptr);
+    std::wstring told;
+    HWND dialog = nullptr, owner = nullptr;
+    Play({
+        Do([] {
+            Type(Find(id::DataFileEdit), "別の.dat");
+            Type(Find(id::WatchAppIntervalEdit), "9");
+            ShowPage(1);
+            Type(Find(id::FilterEdit), "*.TMP");
+            Click(id::Button5);
+            ShowPage(3);
+            Click(id::CtrlCheck);
+        }),
+        Ok(),
+        [&] {
+            HWND box = OpenChooser();
+            if (!box || box == KalvortMain->EnvSetForm->Handle()) return false;
+            told = e2e::Launcher::DialogText(box);
+            dialog = KalvortMain->EnvSetForm->Handle();
+            owner = GetWindow(box, GW_OWNER);
+            // Put right before the box is closed: the main window's save follows.
+            refused->Lift();
+            Application().OnException = onException;
+            Application().OnMessageBox = onMessageBox;
+            PostMessageW(box, WM_COMMAND, IDOK, 0);
+            return true;
+        },
+    });
+    Application().OnException = onException;
+    Application().OnMessageBox = onMessageBox;
+    EXPECT_NE(told.find(L"Software\\Moxen\\Kalvort"), std::wstring::npos) << testing::PrintToString(told);
+    EXPECT_EQ(owner, dialog) << "the dialog's box";
+    const TSettings s = main->CurrentSettings();
+    EXPECT_EQ(s.WatchAppInterval, 45) << "the other pages were applied";
+    EXPECT_EQ(s.HotKeyShift, hkShift | hkCtrl);
+    EXPECT_EQ(main->Root()->Filters().Count(), 3);
+    EXPECT_EQ(main->DataFileName(), inUse);
+    EXPECT_EQ(StoredString(L"DataFileName"), Widen(inUse))
+        << "the save after the dialog keeps the name in use";
+    EXPECT_EQ(Stored(L"WatchAppInterval"), 45u);
+    EXPECT_TRUE(errors.empty());
+}
+
 TEST_F(EnvSetDialogTest, HelpOpensTheProgramFoldersPageAndTheChoosersFillTheirFields) {
     Make();
     const std::wstring chosen = L"C:\\選んだ.dat";
@@ -844,7 +981,8 @@ TEST_F(EnvSetDialogTest, HelpOpensTheProgramFoldersPageAndTheChoosersFillTheirFi
                       }),
         [&] {
             if (OpenChooser() != KalvortMain->EnvSetForm->Handle() && OpenChooser()) return false;
-            EXPECT_EQ(KalvortMain->EnvSetForm->MouseFormColorPanel.Color(), static_cast<TColor>(RGB(10, 20, 30)));
+            EXPECT_EQ(KalvortMain->EnvSetForm->MouseFormColorPanel.Color(),
+                      static_cast<TColor>(RGB(10, 20, 30)));
             return true;
         },
         Ok(),
@@ -1015,7 +1153,8 @@ TEST_F(EnvSetDialogTest, ResetGivesTheSetShownTheSystemColoursAndTheDialogsFontA
                 EXPECT_EQ(KalvortMain->EnvSetForm->ColorPage().State().Page().PreviewFont.Name, "Tahoma");
                 Click(cp::ResetButton);
                 EXPECT_EQ(PanelColours(), (TColorSet{clBtnFace, clHighlight, clBtnText, clHighlightText}));
-                EXPECT_EQ(KalvortMain->EnvSetForm->ColorPage().State().Page().PreviewFont, KalvortMain->EnvSetForm->Font());
+                EXPECT_EQ(KalvortMain->EnvSetForm->ColorPage().State().Page().PreviewFont,
+                          KalvortMain->EnvSetForm->Font());
                 PostClick(Find(id::FontButton));
             }),
             AnswerChooser(IDCANCEL),

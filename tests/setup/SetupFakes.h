@@ -44,6 +44,8 @@ public:
     }
     void Alias(const std::string& alias, const std::string& folder) { aliases_[Key(alias)] = Key(folder); }
     void FailCopyTo(const std::string& path) { failCopies_.insert(Key(path)); }
+    // The folder and its parents stay missing when they are to be made.
+    void FailMakeFolder(const std::string& path) { failFolders_.insert(Key(path)); }
     void FailDelete(const std::string& path) { failDeletes_.insert(Key(path)); }
     void AllowDelete(const std::string& path) { failDeletes_.erase(Key(path)); }
     void MakeReparsePoint(const std::string& path) { reparse_.insert(Key(path)); }
@@ -57,6 +59,7 @@ public:
         folders_.clear();
         aliases_.clear();
         failCopies_.clear();
+        failFolders_.clear();
         failDeletes_.clear();
         reparse_.clear();
         unreadable_.clear();
@@ -79,6 +82,7 @@ public:
     bool DirectoryExists(const std::string& path) override { return HasFolder(path); }
     void ForceDirectories(const std::string& folder) override {
         log_.push_back("mkdir " + folder);
+        if (failFolders_.count(Key(folder))) return;
         AddFolder(folder);
     }
     bool Copy(const std::string& from, const std::string& to) override {
@@ -172,7 +176,7 @@ private:
     std::map<std::string, File> files_;
     std::map<std::string, std::string> folders_;
     std::map<std::string, std::string> aliases_;
-    std::set<std::string> failCopies_, failDeletes_, reparse_, unreadable_;
+    std::set<std::string> failCopies_, failFolders_, failDeletes_, reparse_, unreadable_;
     std::map<std::string, std::string> shortPaths_;
 };
 

@@ -8,6 +8,7 @@
 // windows.h first.
 #include <tlhelp32.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -149,6 +150,23 @@ int RedPixels(const Screenshot& shot, const RECT& area) {
             if (c != CLR_INVALID && GetRValue(c) > 160 && GetGValue(c) < 90 && GetBValue(c) < 90) ++red;
         }
     return red;
+}
+
+// Dark or red pixels of the text in the screen rectangle for each pixel of
+// its width: the weight of its strokes, whatever the text says.
+double Ink(const Screenshot& shot, const RECT& area) {
+    int dark = 0, left = area.right, right = area.left - 1;
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x) {
+            const COLORREF c = shot.At(x, y);
+            if (c == CLR_INVALID) continue;
+            const bool red = GetRValue(c) > 160 && GetGValue(c) < 90 && GetBValue(c) < 90;
+            if (!red && GetRValue(c) + GetGValue(c) + GetBValue(c) >= 300) continue;
+            ++dark;
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+    return right < left ? 0.0 : static_cast<double>(dark) / (right - left + 1);
 }
 
 RECT ScreenRect(HWND wnd) {
@@ -350,8 +368,12 @@ TEST_F(Install, TheDialogOffersANewInstallationWithItsControlsInTheirPlacesAndOr
         Picture(dialog, Item(dialog, id::InstallFolderEdit), L"setup-e2e-install-dialog.png");
     EXPECT_GT(RedPixels(shot, ScreenRect(Item(dialog, id::InstallNoteLabel))), 20);
     EXPECT_EQ(RedPixels(shot, ScreenRect(Item(dialog, id::SubjectLabel))), 0);
+    // Both notices in bold: heavier strokes than the folder label's.
+    const double plain = Ink(shot, ScreenRect(Item(dialog, id::Label2)));
+    EXPECT_GT(Ink(shot, ScreenRect(Item(dialog, id::SubjectLabel))), 1.4 * plain);
+    EXPECT_GT(Ink(shot, ScreenRect(Item(dialog, id::InstallNoteLabel))), 1.4 * plain);
 
-    // Tab goes the Part's way round, from the folder field.
+    // Tab goes round in the dialog's order, from the folder field.
     const int order[] = {id::InstallFolderEdit, id::RefButton,      id::AutoExecuteCheck,
                          id::ShortCutCheck,     id::StartMenuCheck, id::SendToCheck,
                          id::OKButton,          id::CancelButton,   id::InstallFolderEdit};

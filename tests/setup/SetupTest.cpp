@@ -307,6 +307,20 @@ TEST_F(SetupTest, AFailedStepStopsTheInstallationAndKeepsWhatWasDone) {
     }
 }
 
+TEST_F(SetupTest, AFolderThatCannotBeMadeShowsAsTheFirstCopysFailure) {
+    files.FailMakeFolder(kTarget);
+    TSetup setup = Make();
+    EXPECT_TRUE(setup.OKButtonClick()) << "the program ends";
+    EXPECT_EQ(log,
+              (Log{"beep question", "ask information: " + std::string(kCreateFolder),
+                   "mkdir " + std::string(kTarget), Copy("Kalvort.exe"), "beep default",
+                   "box error: " + Src("Kalvort.exe") +
+                       " のコピーに失敗しました。インストールは中止します。Windowsを再起動してやり直してみて"
+                       "ください"}));
+    EXPECT_FALSE(files.HasFolder(kTarget));
+    EXPECT_FALSE(machine.HasKey(kUninstallEntryKey));
+}
+
 TEST_F(SetupTest, AHelpFileThatFailsIsReportedAndTheInstallationGoesOn) {
     files.AddFolder(kTarget);
     files.FailCopyTo(Dst("Help\\EnvSet.html"));

@@ -6,9 +6,11 @@
 #include <windows.h>
 // windows.h first.
 #include <shlobj.h>
+#include <tlhelp32.h>
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "e2e/DataFiles.h"
 #include "e2e/Driver.h"
@@ -130,15 +132,90 @@ TEST_F(SetupFilesTest, TheLauncherStartsInTheInstallFolderWithoutArguments) {
     // A program that writes how it was started into a file beside itself.
     const std::string program = root + "Kalvort.exe";
     ASSERT_TRUE(CopyFileW((e2e::BinFolder() + L"record_args.exe").c_str(), Widen(program).c_str(), FALSE));
-    TWin32SetupSystem().StartLauncher(program, root);
-    std::optional<std::string> record;
-    e2e::WaitFor([&] { return (record = e2e::ReadFileBytes(Widen(root + "Kalvort.txt"))).has_value(); });
-    ASSERT_TRUE(record) << "not started";
-    const size_t lineEnd = record->find('\n');
-    std::string commandLine = record->substr(0, lineEnd);
-    while (commandLine.ends_with(' ')) commandLine.pop_back();
-    EXPECT_EQ(commandLine, "\"" + program + "\"") << "no arguments";
-    EXPECT_EQ(record->substr(lineEnd + 1), root.substr(0, root.size() - 1) + "\n") << "the install folder";
+    // Through the desktop's shell, which needs the setup's apartment, and
+    // without it through the setup's own call of the shell.
+    for (bool apartment : {false, true}) {
+        SCOPED_TRACE(apartment ? "through the desktop" : "by the setup");
+        const std::wstring recordFile = Widen(root + "Kalvort.txt");
+        DeleteFileW(recordFile.c_str());
+        if (apartment) {
+            ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+        }
+        TWin32SetupSystem().StartLauncher(program, root);
+        std::optional<std::string> record;
+        e2e::WaitFor([&] { return (record = e2e::ReadFileBytes(recordFile)).has_value(); });
+        if (apartment) CoUninitialize();
+        ASSERT_TRUE(record) << "not started";
+        const size_t lineEnd = record->find('\n');
+        std::string commandLine = record->substr(0, lineEnd);
+        while (commandLine.ends_with(' ')) commandLine.pop_back();
+        EXPECT_EQ(commandLine, "\"" + program + "\"") << "no arguments";
+        EXPECT_EQ(record->substr(lineEnd + 1), root.substr(0, root.size() - 1) + "\n")
+            << "the install folder";
+    }
+}
+
+// The process running Program, and the one that started it; 0 when none runs.
+std::pair<DWORD, DWORD> ProcessOf(const std::wstring& program) {
+    std::pair<DWORD, DWORD> found{0, 0};
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return found;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more && !found.first;
+         more = Process32NextW(snapshot, &entry)) {
+        HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID);
+        if (!process) continue;
+        wchar_t path[MAX_PATH];
+        DWORD size = MAX_PATH;
+        if (QueryFullProcessImageNameW(process, 0, path, &size) && lstrcmpiW(path, program.c_str()) == 0)
+            found = {entry.th32ProcessID, entry.th32ParentProcessID};
+        CloseHandle(process);
+    }
+    CloseHandle(snapshot);
+    return found;
+}
+
+std::wstring ProgramName(DWORD processId) {
+    std::wstring name;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return name;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
+        if (entry.th32ProcessID == processId) name = entry.szExeFile;
+    CloseHandle(snapshot);
+    return name;
+}
+
+TEST_F(SetupFilesTest, AnElevatedSetupStartsTheLauncherThroughTheDesktopsShell) {
+    HANDLE token = nullptr;
+    ASSERT_TRUE(OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token));
+    TOKEN_ELEVATION elevation{};
+    DWORD size = 0;
+    const BOOL known = GetTokenInformation(token, TokenElevation, &elevation, sizeof elevation, &size);
+    CloseHandle(token);
+    ASSERT_TRUE(known && elevation.TokenIsElevated) << "the test runs elevated, as the setup does";
+
+    // The setup's own apartment, which the shell's objects need.
+    ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+    // A program that stays until it is ended.
+    const std::wstring program = Widen(root + "Kalvort.exe");
+    ASSERT_TRUE(CopyFileW((e2e::BinFolder() + L"watch_target.exe").c_str(), program.c_str(), FALSE));
+    TWin32SetupSystem().StartLauncher(Narrow(program), root);
+    std::pair<DWORD, DWORD> started;
+    e2e::WaitFor([&] { return (started = ProcessOf(program)).first != 0; });
+    ASSERT_NE(started.first, 0u) << "not started";
+    EXPECT_NE(started.second, GetCurrentProcessId()) << "started by the setup itself";
+    EXPECT_EQ(lstrcmpiW(ProgramName(started.second).c_str(), L"explorer.exe"), 0)
+        << testing::PrintToString(ProgramName(started.second));
+
+    HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, started.first);
+    ASSERT_TRUE(process);
+    TerminateProcess(process, 0);
+    WaitForSingleObject(process, 5000);
+    CloseHandle(process);
+    CoUninitialize();
 }
 
 TEST(MachineRegistry, AKeyOnlyReadIsOpenedForReading) {
