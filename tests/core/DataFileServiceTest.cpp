@@ -12,11 +12,13 @@
 #include "core/ExecObj.h"
 #include "core/FileStore.h"
 #include "support/Cp932Codec.h"
+#include "support/ItemTree.h"
 #include "support/MemoryFileStore.h"
 
 namespace kalvort {
 namespace {
 
+using test::Captions;
 using test::Cp932Codec;
 using test::MemoryFileStore;
 using ::testing::ElementsAre;
@@ -28,12 +30,6 @@ struct FakeClock : IClock {
 };
 
 constexpr TDateTime kSecond = 1.0 / 86400;
-
-std::vector<std::string> Captions(const TCompositeItem& group) {
-    std::vector<std::string> captions;
-    for (int i = 0; i < group.GetCount(); ++i) captions.push_back(group.GetItem(i)->Caption());
-    return captions;
-}
 
 class DataFileServiceTest : public ::testing::Test {
 protected:

@@ -16,11 +16,13 @@
 #include "core/FileStore.h"
 #include "support/Cp932Codec.h"
 #include "support/FakeViews.h"
+#include "support/ItemTree.h"
 #include "support/MemoryFileStore.h"
 
 namespace kalvort {
 namespace {
 
+using test::Captions;
 using test::Cp932Codec;
 using test::FakeImageList;
 using test::FakeListView;
@@ -78,12 +80,6 @@ Lines EveryKind() {
 // Index of the first line equal to Tag.
 size_t IndexOf(const Lines& lines, const std::string& tag) {
     return static_cast<size_t>(std::find(lines.begin(), lines.end(), tag) - lines.begin());
-}
-
-std::vector<std::string> Captions(const TCompositeItem& group) {
-    std::vector<std::string> captions;
-    for (int i = 0; i < group.GetCount(); ++i) captions.push_back(group.GetItem(i)->Caption());
-    return captions;
 }
 
 // A freshly started model: no views, the root current.

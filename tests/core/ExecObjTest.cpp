@@ -17,6 +17,7 @@ namespace kalvort {
 namespace {
 
 using test::AddChild;
+using test::Captions;
 using test::FakeImageList;
 using test::FakeListItem;
 using test::FakeListView;
@@ -47,12 +48,6 @@ public:
     static inline int fetches = 0;
     static inline int nextImage = 5;
 };
-
-std::vector<std::string> Captions(const TCompositeItem& group) {
-    std::vector<std::string> captions;
-    for (int i = 0; i < group.GetCount(); ++i) captions.push_back(group.GetItem(i)->Caption());
-    return captions;
-}
 
 std::vector<std::string> WalkOrder(TCompositeItem* root) {
     std::vector<std::string> order;

@@ -14,11 +14,13 @@
 #include "core/MainCommands.h"
 #include "support/FakeViews.h"
 #include "support/ItemTree.h"
+#include "support/WindowTree.h"
 
 namespace kalvort {
 namespace {
 
 using test::AddChild;
+using test::Captions;
 using test::FakeListItem;
 using test::FakeListView;
 using test::FakeTreeNode;
@@ -116,29 +118,15 @@ private:
     FakeTreeView& tree_;
 };
 
-std::vector<std::string> Captions(const TCompositeItem& group) {
-    std::vector<std::string> captions;
-    for (int i = 0; i < group.GetCount(); ++i) captions.push_back(group.GetItem(i)->Caption());
-    return captions;
-}
-
 // The window at start: the root current with a small tree, the list
 // showing the root's children (groups first):
 //   G (group holding G1), bin (holding Old), L (program), F (folder), U (URL).
-struct Window {
+struct Window : test::WindowTree {
     Window() {
-        TRoot::ResetClassWide();
-        TRoot::SetListView(&list_);
-        TRoot::SetTreeView(&tree_);
         list_.OnChange = [this](IListItem* row) {
             if (TExecItem* item = row->Data()) item->SetShowInMenu(row->Checked());
             commands.UpdateActionStates();
         };
-        root_ = MakeItem<TRoot>();
-        root_->BindTreeNode(tree_.AddChild(nullptr));
-        auto bin = MakeItem<TRecycledFolder>(root_.get());
-        bin_ = bin.get();
-        root_->AddItem(std::move(bin));
         g_ = AddChild<TFolder>(root_.get(), "G");
         g1_ = AddChild<TFolder>(g_, "G1");
         old_ = AddChild<TLauncherExec>(bin_, "Old", "C:\\old.exe");
@@ -151,8 +139,8 @@ struct Window {
     }
     ~Window() {
         commands.FreeClipList();
+        // The tree goes while the commands its rows report to are still there.
         root_.reset();
-        TRoot::ResetClassWide();
     }
 
     // Moves Item from its group into Target, as the commands do.
@@ -192,12 +180,6 @@ struct Window {
             tree_.Selected()->SetSelected(false);
         commands.UpdateActionStates();
     }
-    std::vector<std::string> SelectedRows() const {
-        std::vector<std::string> rows;
-        for (int i = 0; i < list_.Count(); ++i)
-            if (list_.Row(i)->Selected()) rows.push_back(list_.Row(i)->Caption());
-        return rows;
-    }
     std::string FocusedRow() const {
         for (int i = 0; i < list_.Count(); ++i)
             if (list_.Row(i)->Focused()) return list_.Row(i)->Caption();
@@ -216,10 +198,6 @@ struct Window {
         return s;
     }
 
-    FakeListView list_;
-    FakeTreeView tree_;
-    Owned<TRoot> root_;
-    TRecycledFolder* bin_;
     TFolder *g_, *g1_;
     TLauncherExec *old_, *l_;
     TLauncherFolder* f_;

@@ -8,69 +8,42 @@
 #include "core/MainDrags.h"
 #include "support/FakeViews.h"
 #include "support/ItemTree.h"
+#include "support/WindowTree.h"
 
 namespace kalvort {
 namespace {
 
 using test::AddChild;
+using test::Captions;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-std::vector<std::string> Captions(const TCompositeItem& group) {
-    std::vector<std::string> captions;
-    for (int i = 0; i < group.GetCount(); ++i) captions.push_back(group.GetItem(i)->Caption());
-    return captions;
-}
-
 // The window's tree, the root current:
 //   ゴミ入れ, G (G1, G2 (S)), A, B, C.
-struct Window {
+struct Window : test::WindowTree {
     Window() {
-        TRoot::ResetClassWide();
-        TRoot::SetListView(&list);
-        TRoot::SetTreeView(&tree);
-        root = MakeItem<TRoot>();
-        root->BindTreeNode(tree.AddChild(nullptr));
-        auto recycled = MakeItem<TRecycledFolder>(root.get());
-        bin = recycled.get();
-        root->AddItem(std::move(recycled));
-        g = AddChild<TFolder>(root.get(), "G");
-        g1 = AddChild<TFolder>(g, "G1");
-        g2 = AddChild<TFolder>(g, "G2");
-        s = AddChild<TFolder>(g2, "S");
-        a = AddChild<TLauncherExec>(root.get(), "A", "C:\\a.exe");
-        b = AddChild<TLauncherExec>(root.get(), "B", "C:\\b.exe");
-        c = AddChild<TLauncherURL>(root.get(), "C", "http://c/");
-        root->SetCurrentFolder(nullptr);
-    }
-    ~Window() {
-        root.reset();
-        TRoot::ResetClassWide();
+        g_ = AddChild<TFolder>(root_.get(), "G");
+        g1_ = AddChild<TFolder>(g_, "G1");
+        g2_ = AddChild<TFolder>(g_, "G2");
+        s_ = AddChild<TFolder>(g2_, "S");
+        a_ = AddChild<TLauncherExec>(root_.get(), "A", "C:\\a.exe");
+        b_ = AddChild<TLauncherExec>(root_.get(), "B", "C:\\b.exe");
+        c_ = AddChild<TLauncherURL>(root_.get(), "C", "http://c/");
+        root_->SetCurrentFolder(nullptr);
     }
 
-    std::vector<std::string> SelectedRows() const {
-        std::vector<std::string> rows;
-        for (int i = 0; i < list.Count(); ++i)
-            if (list.Row(i)->Selected()) rows.push_back(list.Row(i)->Caption());
-        return rows;
-    }
-
-    test::FakeListView list;
-    test::FakeTreeView tree;
-    Owned<TRoot> root;
-    TRecycledFolder* bin;
-    TFolder *g, *g1, *g2, *s;
-    TLauncherExec *a, *b;
-    TLauncherURL* c;
+    TFolder *g_, *g1_, *g2_, *s_;
+    TLauncherExec *a_, *b_;
+    TLauncherURL* c_;
 };
 
 class MainDrags : public ::testing::Test, protected Window {};
 
 TEST_F(MainDrags, ADragTakesTheSelectedRowsInRowOrder) {
     for (TExecItem* item :
-         {static_cast<TExecItem*>(c), static_cast<TExecItem*>(g), static_cast<TExecItem*>(a)})
+         {static_cast<TExecItem*>(c_), static_cast<TExecItem*>(g_), static_cast<TExecItem*>(a_)})
         item->ListItem()->SetSelected(true);
-    EXPECT_EQ(SelectedRowItems(list), (std::vector<TExecItem*>{g, a, c}));
+    EXPECT_EQ(SelectedRowItems(list_), (std::vector<TExecItem*>{g_, a_, c_}));
 }
 
 TEST_F(MainDrags, RowsDroppedOnTheListStandBeforeTheTargetInDragOrderOrGoToTheEnd) {
@@ -93,8 +66,8 @@ TEST_F(MainDrags, RowsDroppedOnTheListStandBeforeTheTargetInDragOrderOrGoToTheEn
         SCOPED_TRACE(c.name);
         Window w;
         auto find = [&](const std::string& caption) -> TExecItem* {
-            for (int i = 0; i < w.root->GetCount(); ++i)
-                if (w.root->GetItem(i)->Caption() == caption) return w.root->GetItem(i);
+            for (int i = 0; i < w.root_->GetCount(); ++i)
+                if (w.root_->GetItem(i)->Caption() == caption) return w.root_->GetItem(i);
             return nullptr;
         };
         std::vector<TExecItem*> dragged;
@@ -102,33 +75,33 @@ TEST_F(MainDrags, RowsDroppedOnTheListStandBeforeTheTargetInDragOrderOrGoToTheEn
             dragged.push_back(find(caption));
             dragged.back()->ListItem()->SetSelected(true);
         }
-        const int updates = w.list.Updates().Updates();
-        DropOnList(dragged, c.target ? find(c.target) : nullptr, *w.root);
-        EXPECT_EQ(Captions(*w.root), c.order);
-        EXPECT_EQ(w.list.Captions(), c.order) << "the rows follow";
+        const int updates = w.list_.Updates().Updates();
+        DropOnList(dragged, c.target ? find(c.target) : nullptr, *w.root_);
+        EXPECT_EQ(Captions(*w.root_), c.order);
+        EXPECT_EQ(w.list_.Captions(), c.order) << "the rows follow";
         for (TExecItem* item : dragged) {
             if (item->Caption() == (c.target ? c.target : "")) continue;
             EXPECT_FALSE(item->ListItem()->Selected()) << item->Caption() << ": a new row, not selected";
         }
-        EXPECT_EQ(w.list.Updates().Updates(), updates + 1) << "one update of the list";
-        EXPECT_TRUE(w.list.Updates().Balanced());
+        EXPECT_EQ(w.list_.Updates().Updates(), updates + 1) << "one update of the list";
+        EXPECT_TRUE(w.list_.Updates().Balanced());
     }
 }
 
 TEST_F(MainDrags, OnlyChildrenOfTheShownGroupMoveOnTheList) {
     // G1 is no row of the root's list: a drag that started in G before the
     // root was shown. It stays where it is, with its node.
-    DropOnList({a, g1}, c, *root);
-    EXPECT_THAT(Captions(*root), ElementsAre("ゴミ入れ", "G", "B", "A", "C"));
-    EXPECT_THAT(Captions(*g), ElementsAre("G1", "G2"));
-    EXPECT_EQ(g1->Parent(), g);
-    DropOnList({b, g1}, nullptr, *root);
-    EXPECT_THAT(Captions(*root), ElementsAre("ゴミ入れ", "G", "A", "C", "B"));
-    EXPECT_THAT(Captions(*g), ElementsAre("G1", "G2"));
+    DropOnList({a_, g1_}, c_, *root_);
+    EXPECT_THAT(Captions(*root_), ElementsAre("ゴミ入れ", "G", "B", "A", "C"));
+    EXPECT_THAT(Captions(*g_), ElementsAre("G1", "G2"));
+    EXPECT_EQ(g1_->Parent(), g_);
+    DropOnList({b_, g1_}, nullptr, *root_);
+    EXPECT_THAT(Captions(*root_), ElementsAre("ゴミ入れ", "G", "A", "C", "B"));
+    EXPECT_THAT(Captions(*g_), ElementsAre("G1", "G2"));
     // A target from another group: nothing moves at all.
-    DropOnList({a}, s, *root);
-    EXPECT_THAT(Captions(*root), ElementsAre("ゴミ入れ", "G", "A", "C", "B"));
-    EXPECT_EQ(tree.Outline(), "カルボト(ゴミ入れ,G(G1,G2(S)))");
+    DropOnList({a_}, s_, *root_);
+    EXPECT_THAT(Captions(*root_), ElementsAre("ゴミ入れ", "G", "A", "C", "B"));
+    EXPECT_EQ(tree_.Outline(), "カルボト(ゴミ入れ,G(G1,G2(S)))");
 }
 
 TEST_F(MainDrags, ADropOnTheTreeIsRefusedOntoTheOwnGroupAndBelowWhatIsDragged) {
@@ -139,23 +112,23 @@ TEST_F(MainDrags, ADropOnTheTreeIsRefusedOntoTheOwnGroupAndBelowWhatIsDragged) {
         const char* refusal;
     };
     const Case cases[] = {
-        {"a group onto its parent", {g}, root.get(), kSameFolderRefusal},
-        {"a group onto itself", {g}, g, kSameFolderRefusal},
-        {"rows onto the shown group", {a, b}, root.get(), kSameFolderRefusal},
-        {"the root onto itself", {root.get()}, root.get(), kSameFolderRefusal},
-        {"a group onto its sub-group", {g}, g1, kSubFolderRefusal},
-        {"a group onto a group two levels down", {g}, s, kSubFolderRefusal},
-        {"G1 and G2 onto a sub-group of G2", {g1, g2}, s, kSubFolderRefusal},
-        {"G1 and G2 onto G2", {g1, g2}, g2, kSubFolderRefusal},
-        {"the root onto any group", {root.get()}, g, kSubFolderRefusal},
-        {"the root onto the bin", {root.get()}, bin, kSubFolderRefusal},
+        {"a group onto its parent", {g_}, root_.get(), kSameFolderRefusal},
+        {"a group onto itself", {g_}, g_, kSameFolderRefusal},
+        {"rows onto the shown group", {a_, b_}, root_.get(), kSameFolderRefusal},
+        {"the root onto itself", {root_.get()}, root_.get(), kSameFolderRefusal},
+        {"a group onto its sub-group", {g_}, g1_, kSubFolderRefusal},
+        {"a group onto a group two levels down", {g_}, s_, kSubFolderRefusal},
+        {"G1 and G2 onto a sub-group of G2", {g1_, g2_}, s_, kSubFolderRefusal},
+        {"G1 and G2 onto G2", {g1_, g2_}, g2_, kSubFolderRefusal},
+        {"the root onto any group", {root_.get()}, g_, kSubFolderRefusal},
+        {"the root onto the bin", {root_.get()}, bin_, kSubFolderRefusal},
         // Only the first item's group counts as the one they come from.
-        {"a row and a group onto the group's parent", {a, g1}, g, nullptr},
-        {"rows onto a group", {a, b}, g1, nullptr},
-        {"rows onto the bin", {a, b}, bin, nullptr},
-        {"a group onto a sibling", {g1}, g2, nullptr},
-        {"the bin into a group", {bin}, s, nullptr},
-        {"nothing", {}, g, nullptr},
+        {"a row and a group onto the group's parent", {a_, g1_}, g_, nullptr},
+        {"rows onto a group", {a_, b_}, g1_, nullptr},
+        {"rows onto the bin", {a_, b_}, bin_, nullptr},
+        {"a group onto a sibling", {g1_}, g2_, nullptr},
+        {"the bin into a group", {bin_}, s_, nullptr},
+        {"nothing", {}, g_, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -165,41 +138,41 @@ TEST_F(MainDrags, ADropOnTheTreeIsRefusedOntoTheOwnGroupAndBelowWhatIsDragged) {
     EXPECT_STREQ(kSameFolderRefusal, "送り側と受け側のフォルダが同じです");
     EXPECT_STREQ(kSubFolderRefusal, "受け側は送り側のサブフォルダです。移動はできません");
     // A refused drop moves nothing.
-    DropOnTree({g1, g2}, *s);
-    DropOnTree({root.get()}, *g);
-    EXPECT_EQ(tree.Outline(), "カルボト(ゴミ入れ,G(G1,G2(S)))");
-    EXPECT_THAT(Captions(*root), ElementsAre("ゴミ入れ", "G", "A", "B", "C"));
+    DropOnTree({g1_, g2_}, *s_);
+    DropOnTree({root_.get()}, *g_);
+    EXPECT_EQ(tree_.Outline(), "カルボト(ゴミ入れ,G(G1,G2(S)))");
+    EXPECT_THAT(Captions(*root_), ElementsAre("ゴミ入れ", "G", "A", "B", "C"));
 }
 
 TEST_F(MainDrags, RowsDroppedOnTheBinsNodeGoIntoTheBinAndLeaveTheList) {
-    root->TreeNode()->SetSelected(true);
-    DropOnTree({a, c}, *bin);
-    EXPECT_THAT(Captions(*bin), ElementsAre("A", "C"));
-    EXPECT_THAT(list.Captions(), ElementsAre("ゴミ入れ", "G", "B"));
-    EXPECT_EQ(root->CurrentFolder(), root.get()) << "the shown group stays";
-    EXPECT_TRUE(a->ShowInMenu()) << "still checked";
-    EXPECT_EQ(tree.Selected(), root->TreeNode()) << "launchers take no selection";
+    root_->TreeNode()->SetSelected(true);
+    DropOnTree({a_, c_}, *bin_);
+    EXPECT_THAT(Captions(*bin_), ElementsAre("A", "C"));
+    EXPECT_THAT(list_.Captions(), ElementsAre("ゴミ入れ", "G", "B"));
+    EXPECT_EQ(root_->CurrentFolder(), root_.get()) << "the shown group stays";
+    EXPECT_TRUE(a_->ShowInMenu()) << "still checked";
+    EXPECT_EQ(tree_.Selected(), root_->TreeNode()) << "launchers take no selection";
 }
 
 TEST_F(MainDrags, AGroupDroppedOnTheTreeOpensItsNewParentOneLevelAndIsSelected) {
-    g2->TreeNode()->Collapse(true);
-    g1->TreeNode()->Collapse(true);
-    a->ListItem()->SetSelected(true);
-    DropOnTree({g2}, *g1);
-    EXPECT_EQ(tree.Outline(), "カルボト(ゴミ入れ,G(G1(G2(S))))");
-    EXPECT_TRUE(g1->TreeNode()->Expanded());
-    EXPECT_FALSE(g2->TreeNode()->Expanded()) << "one level only";
-    EXPECT_EQ(tree.Selected(), g2->TreeNode());
-    EXPECT_EQ(tree.Focused(), g2->TreeNode());
-    EXPECT_EQ(root->CurrentFolder(), root.get());
+    g2_->TreeNode()->Collapse(true);
+    g1_->TreeNode()->Collapse(true);
+    a_->ListItem()->SetSelected(true);
+    DropOnTree({g2_}, *g1_);
+    EXPECT_EQ(tree_.Outline(), "カルボト(ゴミ入れ,G(G1(G2(S))))");
+    EXPECT_TRUE(g1_->TreeNode()->Expanded());
+    EXPECT_FALSE(g2_->TreeNode()->Expanded()) << "one level only";
+    EXPECT_EQ(tree_.Selected(), g2_->TreeNode());
+    EXPECT_EQ(tree_.Focused(), g2_->TreeNode());
+    EXPECT_EQ(root_->CurrentFolder(), root_.get());
     EXPECT_THAT(SelectedRows(), ElementsAre("A")) << "the list is left alone";
 
     // The recycle bin moves like any group, and stays the recycle bin.
-    DropOnTree({bin}, *s);
-    EXPECT_EQ(tree.Outline(), "カルボト(G(G1(G2(S(ゴミ入れ)))))");
-    EXPECT_EQ(TRoot::GetRecycledFolder(), bin);
-    EXPECT_EQ(bin->Parent(), s);
-    EXPECT_THAT(list.Captions(), ElementsAre("G", "A", "B", "C"));
+    DropOnTree({bin_}, *s_);
+    EXPECT_EQ(tree_.Outline(), "カルボト(G(G1(G2(S(ゴミ入れ)))))");
+    EXPECT_EQ(TRoot::GetRecycledFolder(), bin_);
+    EXPECT_EQ(bin_->Parent(), s_);
+    EXPECT_THAT(list_.Captions(), ElementsAre("G", "A", "B", "C"));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "e2e/DataFiles.h"
 #include "e2e/Desktop.h"
 #include "e2e/Fixture.h"
+#include "e2e/MainWindowFixture.h"
 #include "e2e/RemoteViews.h"
 #include "e2e/Screenshot.h"
 #include "e2e/Utf8.h"
@@ -21,80 +22,21 @@
 namespace kalvort::e2e {
 namespace {
 
-// Field 4 of a group's or the root's record is its current flag.
-Lines Current(Lines record, bool current) {
-    record[4] = current ? L"1" : L"0";
-    return record;
-}
-
-Lines Group(const std::wstring& caption, const Lines& children, bool current = false) {
-    return Current(GroupLines(L"FOLDER", caption, true, children), current);
-}
-
-Lines Bin(const Lines& children, bool current = false) {
-    return Current(GroupLines(L"RECYCLEDFOLDER", L"ゴミ入れ", false, children), current);
-}
-
-Lines Program(const std::wstring& caption, const std::wstring& file) {
-    return LauncherLines(L"LAUNCHER", caption, file, true);
-}
-
-const Lines kNotepad = Program(L"メモ帳", L"C:\\windows\\notepad.exe");
-const Lines kCommand = Program(L"コマンド", L"C:\\windows\\system32\\cmd.exe");
-const Lines kCalc = Program(L"電卓", L"C:\\windows\\system32\\calc.exe");
-const Lines kOld = LauncherLines(L"LAUNCHER", L"古い", L"C:\\windows\\regedit.exe", false);
-
-Lines Join(std::initializer_list<Lines> parts) {
-    Lines all;
-    for (const Lines& part : parts) Append(all, part);
-    return all;
-}
-
 // The whole file; the root current unless a group is.
 std::string File(const Lines& children, bool rootCurrent = true) {
     return AnsiBytes(Current(RootLines(children), rootCurrent));
 }
 
-class Commands : public LauncherTest {
+class Commands : public MainWindowTest {
 protected:
     void SetUp() override {
-        LauncherTest::SetUp();
-        SetWatching(false);
+        MainWindowTest::SetUp();
         // The rows: ツール, ゴミ入れ, メモ帳, コマンド, 電卓 (groups first, as listed).
         WriteFileBytes(DataFileName(*folder),
                        File(Join({Group(L"ツール", {}), Bin(kOld), kNotepad, kCommand, kCalc})));
     }
 
-    // The window shown and in front, the list focused, as a second start leaves it.
-    void Show() {
-        ASSERT_TRUE(kalvort->Start());
-        ASSERT_TRUE(kalvort->WaitHidden());
-        ASSERT_EQ(kalvort->StartAgain({}), 0);
-        ASSERT_TRUE(kalvort->WaitShown());
-        main_ = kalvort->MainWindow();
-        list_ = FindWindowExW(main_, nullptr, L"SysListView32", nullptr);
-        ASSERT_NE(list_, nullptr);
-        remote_ = std::make_unique<RemoteBuffer>(kalvort->ProcessId());
-        ASSERT_TRUE(remote_->Ready());
-        SetWindowPos(main_, HWND_TOPMOST, 60, 60, 614, 446, SWP_SHOWWINDOW);
-        SetForegroundWindow(main_);
-        ASSERT_TRUE(WaitPumping([&] { return GetForegroundWindow() == main_; }))
-            << "in front: " << Describe(GetForegroundWindow());
-    }
-
-    std::vector<std::string> Rows() { return RowCaptions(list_, *remote_); }
     int RowCount() { return static_cast<int>(SendMessageW(list_, LVM_GETITEMCOUNT, 0, 0)); }
-
-    // Row Index alone selected, by the keyboard.
-    void Select(int index) {
-        Press(VK_HOME);
-        ASSERT_TRUE(WaitPumping([&] { return SelectedRows(list_) == std::vector<int>{0}; }))
-            << "the list has the focus";
-        for (int i = 1; i <= index; ++i) {
-            Press(VK_DOWN);
-            ASSERT_TRUE(WaitPumping([&] { return SelectedRows(list_) == std::vector<int>{i}; }));
-        }
-    }
 
     // Edit menu row by its mnemonic. The chosen row's command is posted once
     // the menu has closed: the second answer comes after it was handled.
@@ -104,38 +46,7 @@ protected:
         ASSERT_TRUE(kalvort->WaitAnswering());
         ASSERT_TRUE(kalvort->WaitAnswering());
     }
-
-    // The rows once they are Expected (the list is written after the command).
-    void ExpectRows(const std::vector<std::string>& expected) {
-        WaitFor([&] { return Rows() == expected; }, 3000);
-        EXPECT_EQ(Rows(), expected);
-    }
-
-    // The error box of a refusal: its text, then closed.
-    std::wstring Refusal() {
-        HWND box = kalvort->WaitForDialog();
-        if (!box) return L"no box";
-        const std::wstring text = Launcher::DialogText(box);
-        PostMessageW(box, WM_COMMAND, IDOK, 0);
-        WaitFor([&] { return kalvort->Dialogs().empty(); });
-        return text;
-    }
-
-    // The file the logoff query writes; the logoff then does not happen.
-    std::optional<std::string> SavedAtLogoff() {
-        auto answer = kalvort->QueryEndSession();
-        if (answer.value_or(0) == 0) return std::nullopt;
-        auto bytes = ReadFileBytes(DataFileName(*folder));
-        kalvort->EndSession(false);
-        return bytes;
-    }
-
-    HWND main_ = nullptr;
-    HWND list_ = nullptr;
-    std::unique_ptr<RemoteBuffer> remote_;
 };
-
-using Captions = std::vector<std::string>;
 
 TEST_F(Commands, UpAndDownMoveTheSelectedRowAndTheDataFileFollows) {
     Show();
@@ -221,13 +132,13 @@ TEST_F(Commands, DeleteAndTheRecycleBinRemoveRowsAndRefuseTheBinItself) {
 }
 
 TEST_F(Commands, TheCheckRemovesExactlyTheLaunchersWithoutTargetAndSaysHowMany) {
-    const Lines deadInGroup = Program(L"無い一", L"C:\\無い\\一.exe");
+    const Lines deadInGroup = ProgramLauncher(L"無い一", L"C:\\無い\\一.exe");
     const Lines deadInBin = LauncherLines(L"LAUNCHER", L"無い二", L"C:\\無い\\二.exe", false);
     const Lines deadFolder = FolderLauncherLines(L"無いフォルダ", L"C:\\無いフォルダ", true);
-    const Lines deadHere = Program(L"無い三", L"C:\\windows\\無い.exe");
+    const Lines deadHere = ProgramLauncher(L"無い三", L"C:\\windows\\無い.exe");
     const Lines folderLauncher = FolderLauncherLines(L"Windows フォルダ", L"C:\\windows", true);
     // A program launcher of a folder starts it all the same: it stays.
-    const Lines programOfFolder = Program(L"Windows", L"C:\\windows");
+    const Lines programOfFolder = ProgramLauncher(L"Windows", L"C:\\windows");
     const Lines url = LauncherLines(L"LAUNCHERURL", L"予定表", L"http://example.jp/無い", true);
     WriteFileBytes(DataFileName(*folder),
                    File(Join({Group(L"ツール", Join({deadInGroup, kNotepad})), Bin(deadInBin), folderLauncher,
@@ -301,9 +212,10 @@ TEST_F(Commands, ThePropertiesOfALauncherOpenItsDialogWhoseOKChangesTheDataFile)
     PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(118, BN_CLICKED), reinterpret_cast<LPARAM>(ok));
     ASSERT_TRUE(WaitFor([] { return WindowsOfClass(L"TLauncherPropertyForm").empty(); }));
     ExpectRows({"ツール", "ゴミ入れ", "メモ帳", "コマンド プロンプト", "電卓"});
-    EXPECT_EQ(SavedAtLogoff(),
-              File(Join({Group(L"ツール", {}), Bin(kOld), kNotepad,
-                         Program(L"コマンド プロンプト", L"C:\\windows\\system32\\cmd.exe"), kCalc})));
+    EXPECT_EQ(
+        SavedAtLogoff(),
+        File(Join({Group(L"ツール", {}), Bin(kOld), kNotepad,
+                   ProgramLauncher(L"コマンド プロンプト", L"C:\\windows\\system32\\cmd.exe"), kCalc})));
     EXPECT_TRUE(kalvort->Dialogs().empty());
 }
 

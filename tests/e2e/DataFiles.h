@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -59,6 +60,37 @@ inline Lines FolderLauncherLines(const std::wstring& caption, const std::wstring
     Append(l, {L"0", L"[/LAUNCHERFOLDER]"});
     return l;
 }
+
+// Field 4 of a group's or the root's record is its current flag.
+inline Lines Current(Lines record, bool current) {
+    record[4] = current ? L"1" : L"0";
+    return record;
+}
+
+inline Lines Join(std::initializer_list<Lines> parts) {
+    Lines all;
+    for (const Lines& part : parts) Append(all, part);
+    return all;
+}
+
+// A group shown in the menu, and the recycle bin, which the menu never shows.
+inline Lines Group(const std::wstring& caption, const Lines& children, bool current = false) {
+    return Current(GroupLines(L"FOLDER", caption, true, children), current);
+}
+
+inline Lines Bin(const Lines& children, bool current = false) {
+    return Current(GroupLines(L"RECYCLEDFOLDER", L"ゴミ入れ", false, children), current);
+}
+
+inline Lines ProgramLauncher(const std::wstring& caption, const std::wstring& file) {
+    return LauncherLines(L"LAUNCHER", caption, file, true);
+}
+
+// Launchers of programs every Windows has; the last one not in the menu.
+inline const Lines kNotepad = ProgramLauncher(L"メモ帳", L"C:\\windows\\notepad.exe");
+inline const Lines kCommand = ProgramLauncher(L"コマンド", L"C:\\windows\\system32\\cmd.exe");
+inline const Lines kCalc = ProgramLauncher(L"電卓", L"C:\\windows\\system32\\calc.exe");
+inline const Lines kOld = LauncherLines(L"LAUNCHER", L"古い", L"C:\\windows\\regedit.exe", false);
 
 // The whole file: the root (current and expanded, every colour set at its
 // default) holding Children.

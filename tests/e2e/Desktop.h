@@ -1,7 +1,8 @@
 #pragma once
-// The desktop as a user drives it, for the tests that type keys, open the
-// launcher's menus and watch the foreground: real key strokes, the test's
-// own window in front, and bounded waits that keep that window answering.
+// The desktop as a user drives it, for the tests that type keys, move the
+// mouse, open the launcher's menus and watch the foreground: real key
+// strokes and mouse events, the test's own window in front, and bounded
+// waits that keep that window answering.
 
 #include <windows.h>
 
@@ -75,6 +76,61 @@ inline void Keys(std::initializer_list<std::pair<WORD, bool>> strokes) {
 }
 inline void Press(WORD key) {
     Keys({{key, true}, {key, false}});
+}
+
+// One event of the real mouse; a move goes to screen point At.
+inline void Mouse(DWORD flags, POINT at = {}) {
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = flags;
+    if (flags & MOUSEEVENTF_MOVE) {
+        input.mi.dwFlags |= MOUSEEVENTF_ABSOLUTE;
+        input.mi.dx = at.x * 65535 / (GetSystemMetrics(SM_CXSCREEN) - 1);
+        input.mi.dy = at.y * 65535 / (GetSystemMetrics(SM_CYSCREEN) - 1);
+    }
+    SendInput(1, &input, sizeof input);
+}
+inline void MouseTo(POINT at) {
+    Mouse(MOUSEEVENTF_MOVE, at);
+}
+inline void LeftButton(bool down) {
+    Mouse(down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP);
+}
+
+inline POINT Centre(HWND window) {
+    RECT rect;
+    GetWindowRect(window, &rect);
+    return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+}
+
+// Time for a mouse event to reach the window under the cursor.
+inline void Settle() {
+    WaitPumping([] { return false; }, 60);
+}
+
+// A press at From, moves in steps to To, and the release there.
+inline void MouseDrag(POINT from, POINT to) {
+    MouseTo(from);
+    Settle();
+    LeftButton(true);
+    Settle();
+    constexpr int kSteps = 12;
+    for (int step = 1; step <= kSteps; ++step) {
+        MouseTo({from.x + (to.x - from.x) * step / kSteps, from.y + (to.y - from.y) * step / kSteps});
+        Settle();
+    }
+    LeftButton(false);
+    Settle();
+}
+
+// A click of its own at At, not the second of a double click.
+inline void Click(POINT at) {
+    WaitPumping([] { return false; }, GetDoubleClickTime() + 100);
+    MouseTo(at);
+    Settle();
+    LeftButton(true);
+    LeftButton(false);
+    Settle();
 }
 
 // A window of the test itself, in front and focused, as the user's work.

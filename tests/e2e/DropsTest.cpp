@@ -14,6 +14,7 @@
 #include "e2e/DataFiles.h"
 #include "e2e/Desktop.h"
 #include "e2e/Fixture.h"
+#include "e2e/MainWindowFixture.h"
 #include "e2e/RemoteViews.h"
 #include "e2e/Screenshot.h"
 #include "e2e/Utf8.h"
@@ -23,69 +24,22 @@ namespace {
 
 constexpr DWORD kNoDrop = 0x100;
 
-Lines Current(Lines record, bool current) {
-    record[4] = current ? L"1" : L"0";
-    return record;
-}
-
-Lines Join(std::initializer_list<Lines> parts) {
-    Lines all;
-    for (const Lines& part : parts) Append(all, part);
-    return all;
-}
-
-const Lines kBin = GroupLines(L"RECYCLEDFOLDER", L"ゴミ入れ", false, {});
-const Lines kNotepad = LauncherLines(L"LAUNCHER", L"メモ帳", L"C:\\windows\\notepad.exe", true);
-
 // The whole file: ツール at the top level, and 受け皿 (holding Children) the
 // group the list shows.
 std::string File(const Lines& children) {
     return AnsiBytes(
-        Current(RootLines(Join({GroupLines(L"FOLDER", L"ツール", true, {}),
-                                Current(GroupLines(L"FOLDER", L"受け皿", true, children), true), kBin})),
-                false));
+        Current(RootLines(Join({Group(L"ツール", {}), Group(L"受け皿", children, true), Bin({})})), false));
 }
 
-// One mouse event of SendInput; moves go to screen point At.
-void Mouse(DWORD flags, POINT at = {}) {
-    INPUT input{};
-    input.type = INPUT_MOUSE;
-    input.mi.dwFlags = flags;
-    if (flags & MOUSEEVENTF_MOVE) {
-        input.mi.dwFlags |= MOUSEEVENTF_ABSOLUTE;
-        input.mi.dx = MulDiv(at.x, 65536, GetSystemMetrics(SM_CXSCREEN));
-        input.mi.dy = MulDiv(at.y, 65536, GetSystemMetrics(SM_CYSCREEN));
-    }
-    SendInput(1, &input, sizeof input);
-}
-
-POINT Centre(HWND window) {
-    RECT rect;
-    GetWindowRect(window, &rect);
-    return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
-}
-
-class Drops : public LauncherTest {
+class Drops : public MainWindowTest {
 protected:
     void SetUp() override {
-        LauncherTest::SetUp();
-        SetWatching(false);
+        MainWindowTest::SetUp();
         WriteFileBytes(DataFileName(*folder), File(kNotepad));
-        ASSERT_TRUE(kalvort->Start());
-        ASSERT_TRUE(kalvort->WaitHidden());
-        ASSERT_EQ(kalvort->StartAgain({}), 0);
-        ASSERT_TRUE(kalvort->WaitShown());
-        main_ = kalvort->MainWindow();
-        list_ = FindWindowExW(main_, nullptr, L"SysListView32", nullptr);
-        ASSERT_NE(list_, nullptr);
-        remote_ = std::make_unique<RemoteBuffer>(kalvort->ProcessId());
-        ASSERT_TRUE(remote_->Ready());
-        SetWindowPos(main_, HWND_TOPMOST, 60, 60, 614, 446, SWP_SHOWWINDOW);
+        ASSERT_NO_FATAL_FAILURE(ShowOnTop());
         ASSERT_TRUE(WaitFor([&] { return Rows() == std::vector<std::string>{"メモ帳"}; }))
             << "受け皿 is shown";
     }
-
-    std::vector<std::string> Rows() { return RowCaptions(list_, *remote_); }
 
     // Runs drag_source with Arguments, presses the left button on its window,
     // moves the mouse in steps onto the list and lets the button go there.
@@ -124,25 +78,6 @@ protected:
         CloseHandle(pi.hProcess);
         return code;
     }
-
-    // The rows once they are Expected (the drop is delivered after it ended).
-    void ExpectRows(const std::vector<std::string>& expected) {
-        WaitFor([&] { return Rows() == expected; }, 3000);
-        EXPECT_EQ(Rows(), expected);
-    }
-
-    // The file the logoff query writes; the logoff then does not happen.
-    std::optional<std::string> SavedAtLogoff() {
-        auto answer = kalvort->QueryEndSession();
-        if (answer.value_or(0) == 0) return std::nullopt;
-        auto bytes = ReadFileBytes(DataFileName(*folder));
-        kalvort->EndSession(false);
-        return bytes;
-    }
-
-    HWND main_ = nullptr;
-    HWND list_ = nullptr;
-    std::unique_ptr<RemoteBuffer> remote_;
 };
 
 TEST_F(Drops, FilesFromAnotherProgramBecomeLaunchersOfTheShownGroupInDropOrder) {

@@ -26,20 +26,12 @@ std::wstring LongForm(const std::wstring& path) {
     return result;
 }
 
-Lines Bin() {
-    return GroupLines(L"RECYCLEDFOLDER", L"ゴミ入れ", false, {});
-}
-
 // A file of the user's own: a group with a launcher, and the bin.
 Lines UsersTree() {
     Lines l = GroupLines(L"FOLDER", L"ツール", true,
                          LauncherLines(L"LAUNCHER", L"メモ帳", L"C:\\windows\\notepad.exe", true, L"-a"));
-    Append(l, Bin());
+    Append(l, Bin({}));
     return l;
-}
-
-Lines ProgramLauncher(const std::wstring& caption, const std::wstring& file) {
-    return LauncherLines(L"LAUNCHER", caption, file, true);
 }
 
 Lines FolderLauncher(const std::wstring& caption, const std::wstring& folder) {

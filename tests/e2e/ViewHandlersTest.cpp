@@ -14,6 +14,7 @@
 #include "e2e/DataFiles.h"
 #include "e2e/Desktop.h"
 #include "e2e/Fixture.h"
+#include "e2e/MainWindowFixture.h"
 #include "e2e/RemoteViews.h"
 #include "e2e/Screenshot.h"
 #include "e2e/Utf8.h"
@@ -21,130 +22,24 @@
 namespace kalvort::e2e {
 namespace {
 
-// Field 4 of a group's or the root's record is its current flag.
-Lines Current(Lines record, bool current) {
-    record[4] = current ? L"1" : L"0";
-    return record;
-}
-
-Lines Group(const std::wstring& caption, const Lines& children) {
-    return Current(GroupLines(L"FOLDER", caption, true, children), false);
-}
-
-Lines Bin(const Lines& children) {
-    return Current(GroupLines(L"RECYCLEDFOLDER", L"ゴミ入れ", false, children), false);
-}
-
-Lines Program(const std::wstring& caption, const std::wstring& file) {
-    return LauncherLines(L"LAUNCHER", caption, file, true);
-}
-
-const Lines kNotepad = Program(L"メモ帳", L"C:\\windows\\notepad.exe");
-const Lines kCommand = Program(L"コマンド", L"C:\\windows\\system32\\cmd.exe");
-const Lines kCalc = Program(L"電卓", L"C:\\windows\\system32\\calc.exe");
-const Lines kOld = LauncherLines(L"LAUNCHER", L"古い", L"C:\\windows\\regedit.exe", false);
-
-Lines Join(std::initializer_list<Lines> parts) {
-    Lines all;
-    for (const Lines& part : parts) Append(all, part);
-    return all;
-}
-
 // The whole file, the root current.
 std::string File(const Lines& children) {
     return AnsiBytes(Current(RootLines(children), true));
 }
 
-// The real mouse, in screen coordinates.
-void MouseTo(POINT at) {
-    INPUT input{};
-    input.type = INPUT_MOUSE;
-    input.mi.dx = at.x * 65535 / (GetSystemMetrics(SM_CXSCREEN) - 1);
-    input.mi.dy = at.y * 65535 / (GetSystemMetrics(SM_CYSCREEN) - 1);
-    input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    SendInput(1, &input, sizeof input);
-}
-
-void LeftButton(bool down) {
-    INPUT input{};
-    input.type = INPUT_MOUSE;
-    input.mi.dwFlags = down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
-    SendInput(1, &input, sizeof input);
-}
-
-void Settle() {
-    WaitPumping([] { return false; }, 60);
-}
-
-// A press at From, moves in steps to To, and the release there.
-void MouseDrag(POINT from, POINT to) {
-    MouseTo(from);
-    Settle();
-    LeftButton(true);
-    Settle();
-    constexpr int kSteps = 12;
-    for (int step = 1; step <= kSteps; ++step) {
-        MouseTo({from.x + (to.x - from.x) * step / kSteps, from.y + (to.y - from.y) * step / kSteps});
-        Settle();
-    }
-    LeftButton(false);
-    Settle();
-}
-
-// A click of its own, not the second of a double click.
-void Click(POINT at) {
-    WaitPumping([] { return false; }, GetDoubleClickTime() + 100);
-    MouseTo(at);
-    Settle();
-    LeftButton(true);
-    LeftButton(false);
-    Settle();
-}
-
-class ViewHandlers : public LauncherTest {
+class ViewHandlers : public MainWindowTest {
 protected:
     void SetUp() override {
-        LauncherTest::SetUp();
-        SetWatching(false);
+        MainWindowTest::SetUp();
         // The rows: ツール, ゴミ入れ, メモ帳, コマンド, 電卓 (groups first, as listed).
         WriteFileBytes(DataFileName(*folder),
                        File(Join({Group(L"ツール", {}), Bin(kOld), kNotepad, kCommand, kCalc})));
     }
 
-    // The window shown and in front, the list focused, as a second start leaves it.
+    // The window in front, its tree found too.
     void Show() {
-        ASSERT_TRUE(kalvort->Start());
-        ASSERT_TRUE(kalvort->WaitHidden());
-        ASSERT_EQ(kalvort->StartAgain({}), 0);
-        ASSERT_TRUE(kalvort->WaitShown());
-        main_ = kalvort->MainWindow();
-        list_ = FindWindowExW(main_, nullptr, L"SysListView32", nullptr);
-        tree_ = FindWindowExW(main_, nullptr, L"SysTreeView32", nullptr);
-        ASSERT_TRUE(list_ && tree_);
-        remote_ = std::make_unique<RemoteBuffer>(kalvort->ProcessId());
-        ASSERT_TRUE(remote_->Ready());
-        SetWindowPos(main_, HWND_TOPMOST, 60, 60, 614, 446, SWP_SHOWWINDOW);
-        SetForegroundWindow(main_);
-        ASSERT_TRUE(WaitPumping([&] { return GetForegroundWindow() == main_; }))
-            << "in front: " << Describe(GetForegroundWindow());
-    }
-
-    std::vector<std::string> Rows() { return RowCaptions(list_, *remote_); }
-
-    void ExpectRows(const std::vector<std::string>& expected) {
-        WaitFor([&] { return Rows() == expected; }, 3000);
-        EXPECT_EQ(Rows(), expected);
-    }
-
-    // Row Index alone selected, by the keyboard.
-    void Select(int index) {
-        Press(VK_HOME);
-        ASSERT_TRUE(WaitPumping([&] { return SelectedRows(list_) == std::vector<int>{0}; }))
-            << "the list has the focus";
-        for (int i = 1; i <= index; ++i) {
-            Press(VK_DOWN);
-            ASSERT_TRUE(WaitPumping([&] { return SelectedRows(list_) == std::vector<int>{i}; }));
-        }
+        MainWindowTest::Show();
+        ASSERT_NE(tree_, nullptr);
     }
 
     // A key with another held, as the keyboard gives them.
@@ -184,30 +79,6 @@ protected:
         return reinterpret_cast<HTREEITEM>(
             SendMessageW(tree_, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(node)));
     }
-
-    // The warning box a refusal shows: its text, then closed.
-    std::wstring Refusal() {
-        HWND box = kalvort->WaitForDialog();
-        if (!box) return L"no box";
-        const std::wstring text = Launcher::DialogText(box);
-        PostMessageW(box, WM_COMMAND, IDOK, 0);
-        WaitFor([&] { return kalvort->Dialogs().empty(); });
-        return text;
-    }
-
-    // The file the logoff query writes; the logoff then does not happen.
-    std::optional<std::string> SavedAtLogoff() {
-        auto answer = kalvort->QueryEndSession();
-        if (answer.value_or(0) == 0) return std::nullopt;
-        auto bytes = ReadFileBytes(DataFileName(*folder));
-        kalvort->EndSession(false);
-        return bytes;
-    }
-
-    HWND main_ = nullptr;
-    HWND list_ = nullptr;
-    HWND tree_ = nullptr;
-    std::unique_ptr<RemoteBuffer> remote_;
 };
 
 TEST_F(ViewHandlers, TheListsKeysRecycleDeleteCopyPasteAndRenameAndTheDataFileFollows) {
@@ -239,7 +110,7 @@ TEST_F(ViewHandlers, TheListsKeysRecycleDeleteCopyPasteAndRenameAndTheDataFileFo
     ASSERT_TRUE(kalvort->WaitAnswering());
     ExpectRows({"ツール", "ゴミ入れ", "電卓", "計算機"});
     EXPECT_EQ(SavedAtLogoff(), File(Join({Group(L"ツール", {}), Bin(Join({kOld, kCommand})), kCalc,
-                                          Program(L"計算機", L"C:\\windows\\system32\\calc.exe")})));
+                                          ProgramLauncher(L"計算機", L"C:\\windows\\system32\\calc.exe")})));
     EXPECT_TRUE(kalvort->Dialogs().empty());
 }
 

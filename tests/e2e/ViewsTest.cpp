@@ -13,6 +13,7 @@
 
 #include "e2e/DataFiles.h"
 #include "e2e/Fixture.h"
+#include "e2e/MainWindowFixture.h"
 #include "e2e/RemoteViews.h"
 #include "e2e/Screenshot.h"
 
@@ -33,44 +34,33 @@ std::string DataFile() {
     return AnsiBytes(RootLines(children));
 }
 
-class Views : public LauncherTest {
+class Views : public MainWindowTest {
 protected:
     void SetUp() override {
-        LauncherTest::SetUp();
-        SetWatching(false);
+        MainWindowTest::SetUp();
         WriteFileBytes(DataFileName(*folder), DataFile());
     }
 };
 
 TEST_F(Views, TheWindowShowsTheTreeOfItsDataFileWithChecksAndIcons) {
-    ASSERT_TRUE(kalvort->Start());
-    ASSERT_TRUE(kalvort->WaitHidden());
-    ASSERT_EQ(kalvort->StartAgain({}), 0);
-    ASSERT_TRUE(kalvort->WaitShown());
-    const HWND main = kalvort->MainWindow();
     // On top of whatever other tests show, for the picture below.
-    SetWindowPos(main, HWND_TOPMOST, 60, 60, 614, 446, SWP_SHOWWINDOW);
-    const HWND tree = FindWindowExW(main, nullptr, L"SysTreeView32", nullptr);
-    const HWND list = FindWindowExW(main, nullptr, L"SysListView32", nullptr);
-    ASSERT_NE(tree, nullptr);
-    ASSERT_NE(list, nullptr);
-    RemoteBuffer remote(kalvort->ProcessId());
-    ASSERT_TRUE(remote.Ready());
+    ASSERT_NO_FATAL_FAILURE(ShowOnTop());
+    ASSERT_NE(tree_, nullptr);
 
     // The tree at the left, 177 wide; the list beside it.
     RECT treeRect, listRect, client;
-    GetWindowRect(tree, &treeRect);
-    GetWindowRect(list, &listRect);
-    MapWindowPoints(nullptr, main, reinterpret_cast<POINT*>(&treeRect), 2);
-    MapWindowPoints(nullptr, main, reinterpret_cast<POINT*>(&listRect), 2);
-    GetClientRect(main, &client);
+    GetWindowRect(tree_, &treeRect);
+    GetWindowRect(list_, &listRect);
+    MapWindowPoints(nullptr, main_, reinterpret_cast<POINT*>(&treeRect), 2);
+    MapWindowPoints(nullptr, main_, reinterpret_cast<POINT*>(&listRect), 2);
+    GetClientRect(main_, &client);
     EXPECT_EQ(treeRect.left, 0);
     EXPECT_EQ(treeRect.right, 177);
     EXPECT_GT(listRect.left, treeRect.right);
     EXPECT_EQ(listRect.right, client.right);
 
-    HTREEITEM top = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
-    EXPECT_EQ(Outline(tree, remote, top), "カルボト(ツール(表計算),ゴミ入れ)");
+    HTREEITEM top = reinterpret_cast<HTREEITEM>(SendMessageW(tree_, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+    EXPECT_EQ(Outline(tree_, *remote_, top), "カルボト(ツール(表計算),ゴミ入れ)");
 
     const std::vector<Row> expected = {
         {"ツール", "", true, 0},
@@ -80,16 +70,16 @@ TEST_F(Views, TheWindowShowsTheTreeOfItsDataFileWithChecksAndIcons) {
         {"Windows フォルダ", "C:\\windows", true, 7},
         {"予定表", "http://example.jp/予定", true, 4},
     };
-    ASSERT_EQ(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0), static_cast<LRESULT>(expected.size()));
+    ASSERT_EQ(SendMessageW(list_, LVM_GETITEMCOUNT, 0, 0), static_cast<LRESULT>(expected.size()));
     // The launchers' icons arrive from the load's icon worker.
     WaitFor([&] {
         for (int i = 2; i < 5; ++i)
-            if (ReadRow(list, remote, i).image == -1) return false;
+            if (ReadRow(list_, *remote_, i).image == -1) return false;
         return true;
     });
     for (int i = 0; i < static_cast<int>(expected.size()); ++i) {
         SCOPED_TRACE(expected[i].caption);
-        Row row = ReadRow(list, remote, i);
+        Row row = ReadRow(list_, *remote_, i);
         EXPECT_EQ(row.caption, expected[i].caption);
         EXPECT_EQ(row.file, expected[i].file);
         EXPECT_EQ(row.checked, expected[i].checked);
@@ -98,14 +88,14 @@ TEST_F(Views, TheWindowShowsTheTreeOfItsDataFileWithChecksAndIcons) {
 
     // A picture of the window, once notepad's row shows an icon, not a blank.
     RECT icon{LVIR_ICON, 0, 0, 0};
-    remote.Put(icon);
-    SendMessageW(list, LVM_GETITEMRECT, 2, reinterpret_cast<LPARAM>(remote.Base()));
-    icon = remote.Get<RECT>();
-    MapWindowPoints(list, nullptr, reinterpret_cast<POINT*>(&icon), 2);
-    UpdateWindow(main);
+    remote_->Put(icon);
+    SendMessageW(list_, LVM_GETITEMRECT, 2, reinterpret_cast<LPARAM>(remote_->Base()));
+    icon = remote_->Get<RECT>();
+    MapWindowPoints(list_, nullptr, reinterpret_cast<POINT*>(&icon), 2);
+    UpdateWindow(main_);
     WaitFor([&] { return Screenshot(icon).Colours(icon) >= 4; });
     RECT window;
-    GetWindowRect(main, &window);
+    GetWindowRect(main_, &window);
     Screenshot shot(window);
     ASSERT_TRUE(shot.Copied());
     EXPECT_TRUE(shot.SavePng(BinFolder() + L"views-e2e-main-window.png"));

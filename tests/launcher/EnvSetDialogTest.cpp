@@ -26,6 +26,7 @@
 #include "launcher/EnvSet.h"
 #include "launcher/EnvSetColorPage.h"
 #include "launcher/Main.h"
+#include "launcher/MainWindowFixture.h"
 #include "launcher/Mouse.h"
 #include "ui/Application.h"
 #include "ui/Timer.h"
@@ -256,12 +257,9 @@ public:
 
 // ------------------------------------------------------------ the fixture
 
-class EnvSetDialogTest : public ::testing::Test {
+class EnvSetDialogTest : public test::MainWindowTest {
 protected:
     EnvSetDialogTest() {
-        e2e::DeleteRegistryKey(e2e::kProductKey);
-        e2e::WriteRegistryDword(e2e::kProductKey, L"UseWatchApp", 0);
-        Application().OnException = [this](const std::string& message) { errors.push_back(message); };
         Application().OnMessageBox = [this](const std::string& text, const std::string&, UINT flags) {
             boxes.push_back(text);
             return (flags & MB_TYPEMASK) == MB_YESNO ? yesNoAnswer : IDOK;
@@ -272,11 +270,7 @@ protected:
         DeleteFileW(ColorDat().c_str());
     }
     ~EnvSetDialogTest() override {
-        main.reset();
         TRoot::SetShell(nullptr);
-        Application().OnException = nullptr;
-        Application().OnMessageBox = nullptr;
-        e2e::DeleteRegistryKey(e2e::kProductKey);
         DeleteFileW(ColorDat().c_str());
         if (colorDat_) e2e::WriteFileBytes(ColorDat(), *colorDat_);
     }
@@ -301,9 +295,7 @@ protected:
 
     // The main window, with what the registry holds now.
     void Make() {
-        main.reset();
-        main = std::make_unique<TKalvortMain>(std::vector<std::string>{});
-        main->Timer1.SetEnabled(false);
+        MainWindowTest::Make();
         TRoot::SetShell(&shell);
     }
 
@@ -325,12 +317,10 @@ protected:
         return value->String();
     }
 
-    std::vector<std::string> errors;
     std::vector<std::string> boxes;
     int yesNoAnswer = IDYES;
     std::optional<std::string> colorDat_;
     RecordingShell shell;
-    std::unique_ptr<TKalvortMain> main;
 };
 
 TEST_F(EnvSetDialogTest, OpensModalOnTheFirstOfItsSevenPagesWithItsCaptionsAndCancelChangesNothing) {

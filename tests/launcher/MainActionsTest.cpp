@@ -21,6 +21,7 @@
 #include "e2e/Screenshot.h"
 #include "launcher/EnvSet.h"
 #include "launcher/Main.h"
+#include "launcher/MainWindowFixture.h"
 #include "launcher/MenuDriver.h"
 #include "support/ItemTree.h"
 #include "ui/Application.h"
@@ -78,14 +79,10 @@ public:
     std::vector<std::string> calls;
 };
 
-class MainActionsTest : public ::testing::Test {
+class MainActionsTest : public test::MainWindowTest {
 protected:
     MainActionsTest() {
-        e2e::DeleteRegistryKey(e2e::kProductKey);
-        e2e::WriteRegistryDword(e2e::kProductKey, L"UseWatchApp", 0);
-        Application().OnException = [this](const std::string& message) { errors.push_back(message); };
-        main = std::make_unique<TKalvortMain>(std::vector<std::string>{});
-        main->Timer1.SetEnabled(false);
+        Make();
         TRoot* root = main->Root();
         group = AddChild<TFolder>(root, "ツール");
         notepad = AddChild<TLauncherExec>(root, "メモ帳", "C:\\windows\\notepad.exe");
@@ -93,30 +90,11 @@ protected:
         AddChild<TLauncherURL>(root, "予定表", "http://example.jp/");
         root->RefreshListView();
     }
-    ~MainActionsTest() override {
+    void TearDown() override {
         TRoot::SetShell(&Shell());
-        main.reset();
-        Application().OnException = nullptr;
-        e2e::DeleteRegistryKey(e2e::kProductKey);
+        MainWindowTest::TearDown();
     }
 
-    void Show() {
-        main->KalvortProperty.Execute();
-        main->SetWindowState(TWindowState::wsNormal);
-        main->SetBounds(40, 40, 614, 446);
-        test::PumpUntil([] { return false; }, 200);
-    }
-    // Selects the list rows of Items only, the list active.
-    void SelectRows(std::initializer_list<const TExecItem*> items) {
-        main->ListView1.SetFocus();
-        ListView_SetItemState(main->ListView1.Handle(), -1, 0, LVIS_SELECTED);
-        for (const TExecItem* item : items) item->ListItem()->SetSelected(true);
-    }
-    std::vector<std::string> ListRows() const {
-        std::vector<std::string> rows;
-        for (int i = 0; i < main->ListView1.Count(); ++i) rows.push_back(main->ListView1.Item(i)->Caption());
-        return rows;
-    }
     // A key as the message loop gets it, with Shift held or not.
     bool ShortCut(UINT key, bool shift) {
         BYTE state[256] = {};
@@ -134,8 +112,6 @@ protected:
         return taken;
     }
 
-    std::vector<std::string> errors;
-    std::unique_ptr<TKalvortMain> main;
     TFolder* group;
     TLauncherExec* notepad;
     TLauncherExec* comma;
@@ -501,7 +477,8 @@ void WhileTheDialogIsOpen(std::function<void()> step) {
 
 int ShownWindowsOfClass(const wchar_t* className) {
     int count = 0;
-    for (HWND wnd = FindWindowW(className, nullptr); wnd; wnd = FindWindowExW(nullptr, wnd, className, nullptr))
+    for (HWND wnd = FindWindowW(className, nullptr); wnd;
+         wnd = FindWindowExW(nullptr, wnd, className, nullptr))
         if (IsWindowVisible(wnd)) ++count;
     return count;
 }

@@ -15,6 +15,7 @@
 #include "e2e/Driver.h"
 #include "launcher/FakeDataObject.h"
 #include "launcher/Main.h"
+#include "launcher/MainWindowFixture.h"
 #include "support/ItemTree.h"
 #include "ui/Application.h"
 #include "ui/FileStore.h"
@@ -26,6 +27,7 @@ namespace kalvort {
 namespace {
 
 using test::AddChild;
+using test::Captions;
 using test::DropFiles;
 using test::FakeDataObject;
 using test::Wide;
@@ -36,35 +38,18 @@ ULONG References(IUnknown* target) {
     return target->Release();
 }
 
-std::vector<std::string> Captions(const TCompositeItem& group) {
-    std::vector<std::string> captions;
-    for (int i = 0; i < group.GetCount(); ++i) captions.push_back(group.GetItem(i)->Caption());
-    return captions;
-}
-
-class MainDropsTest : public ::testing::Test {
+class MainDropsTest : public test::MainWindowTest {
 protected:
     MainDropsTest() {
-        // No scan adds the programs that run while the window lives.
-        e2e::DeleteRegistryKey(e2e::kProductKey);
-        e2e::WriteRegistryDword(e2e::kProductKey, L"UseWatchApp", 0);
-        Application().OnException = [this](const std::string& message) { errors.push_back(message); };
         Application().OnMessageBox = [this](const std::string& text, const std::string&, UINT) {
             boxes.push_back(text);
             return IDOK;
         };
     }
-    ~MainDropsTest() override {
-        main.reset();
-        Application().OnException = nullptr;
-        Application().OnMessageBox = nullptr;
-        e2e::DeleteRegistryKey(e2e::kProductKey);
-    }
 
     // The window, with the group 受け皿 shown in its list.
     void Make() {
-        main = std::make_unique<TKalvortMain>(std::vector<std::string>{});
-        main->Timer1.SetEnabled(false);
+        MainWindowTest::Make();
         group = AddChild<TFolder>(main->Root(), "受け皿");
         main->Root()->SetCurrentFolder(group);
     }
@@ -99,15 +84,7 @@ protected:
         Application().OnMessage = previous;
     }
 
-    std::vector<std::string> Rows() const {
-        std::vector<std::string> rows;
-        for (int i = 0; i < main->ListView1.Count(); ++i) rows.push_back(main->ListView1.Item(i)->Caption());
-        return rows;
-    }
-
-    std::unique_ptr<TKalvortMain> main;
     TFolder* group = nullptr;
-    std::vector<std::string> errors;
     std::vector<std::string> boxes;
 };
 
@@ -185,7 +162,7 @@ TEST_F(MainDropsTest, DroppedFilesFoldersAndShortcutsBecomeLaunchersOfTheShownGr
     Settle();
     const std::vector<std::string> expected = {"前からの", "メモ.txt", "例のページ", "資料"};
     EXPECT_EQ(Captions(*group), expected) << "in drop order, the missing name passed over";
-    EXPECT_EQ(Rows(), expected);
+    EXPECT_EQ(ListRows(), expected);
     EXPECT_NE(dynamic_cast<TLauncherExec*>(group->GetItem(1)), nullptr);
     EXPECT_EQ(group->GetItem(1)->FileName(), memo);
     EXPECT_NE(dynamic_cast<TLauncherURL*>(group->GetItem(2)), nullptr);

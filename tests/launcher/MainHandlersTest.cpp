@@ -19,30 +19,22 @@
 #include "e2e/Driver.h"
 #include "e2e/Screenshot.h"
 #include "launcher/Main.h"
+#include "launcher/MainWindowFixture.h"
 #include "support/ItemTree.h"
 #include "ui/Application.h"
 #include "ui/PumpUntil.h"
 #include "ui/Shell.h"
+#include "ui/ViewPoints.h"
 #include "ui/WinText.h"
 
 namespace kalvort {
 namespace {
 
 using test::AddChild;
+using test::NodeHandle;
+using test::NodePoint;
+using test::RowPoint;
 using Captions = std::vector<std::string>;
-
-class RecordingShell : public IShell {
-public:
-    int Execute(void*, const std::string&, const std::string& file, const std::string&, const std::string&,
-                int) override {
-        files.push_back(file);
-        return 42;
-    }
-    void ShowMessage(const std::string&) override {}
-    void ShowException(const std::string&) override {}
-    std::string WindowsFolder() override { return "C:\\windows"; }
-    std::vector<std::string> files;
-};
 
 // Runs Step once, from whatever message loop runs next (a modal one).
 void SoonInALoop(std::function<void()> step) {
@@ -58,42 +50,22 @@ void Pump(DWORD milliseconds = 100) {
     test::PumpUntil([] { return false; }, milliseconds);
 }
 
-HTREEITEM NodeHandle(const TExecItem* item) {
-    return static_cast<TTreeNode*>(item->TreeNode())->Handle();
-}
-
-POINT RowPoint(HWND list, int row) {
-    RECT rect{};
-    ListView_GetItemRect(list, row, &rect, LVIR_LABEL);
-    return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
-}
-
-POINT NodePoint(HWND tree, HTREEITEM node) {
-    RECT rect{};
-    TreeView_GetItemRect(tree, node, &rect, TRUE);
-    return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
-}
-
 LPARAM At(POINT point) {
     return MAKELPARAM(point.x, point.y);
 }
 
 enum Held : unsigned { kNone = 0, kShift = 1, kCtrl = 2, kAlt = 4 };
 
-class MainHandlersTest : public ::testing::Test {
+class MainHandlersTest : public test::MainWindowTest {
 protected:
     MainHandlersTest() {
-        e2e::DeleteRegistryKey(e2e::kProductKey);
-        e2e::WriteRegistryDword(e2e::kProductKey, L"UseWatchApp", 0);
-        Application().OnException = [this](const std::string& message) { errors.push_back(message); };
         Application().OnMessageBox = [this](const std::string& text, const std::string&, UINT flags) {
             boxes.push_back(text);
             boxFlags.push_back(flags);
             captureDuringBox = GetCapture();
             return IDOK;
         };
-        main = std::make_unique<TKalvortMain>(std::vector<std::string>{});
-        main->Timer1.SetEnabled(false);
+        Make();
         TRoot::SetShell(&shell);
         TRoot* root = main->Root();
         bin = TRoot::GetRecycledFolder();
@@ -108,40 +80,16 @@ protected:
         tree = main->TreeView1.Handle();
         Show();
     }
-    ~MainHandlersTest() override {
+    void TearDown() override {
         TRoot::SetShell(&Shell());
-        main.reset();
-        Application().OnException = nullptr;
-        Application().OnMessageBox = nullptr;
-        e2e::DeleteRegistryKey(e2e::kProductKey);
+        MainWindowTest::TearDown();
     }
 
-    void Show() {
-        main->KalvortProperty.Execute();
-        main->SetWindowState(TWindowState::wsNormal);
-        main->SetBounds(40, 40, 614, 446);
-        Pump(200);
-    }
-    // Only the rows of Items selected, the list active.
-    void SelectRows(std::initializer_list<const TExecItem*> items) {
-        main->ListView1.SetFocus();
-        ListView_SetItemState(list, -1, 0, LVIS_SELECTED);
-        for (const TExecItem* item : items) item->ListItem()->SetSelected(true);
-    }
     void SelectNode(const TExecItem* group) {
         main->TreeView1.SetFocus();
         group->TreeNode()->SetSelected(true);
     }
-    Captions Rows() const {
-        Captions rows;
-        for (int i = 0; i < main->ListView1.Count(); ++i) rows.push_back(main->ListView1.Item(i)->Caption());
-        return rows;
-    }
-    static Captions Children(const TCompositeItem* group) {
-        Captions captions;
-        for (int i = 0; i < group->GetCount(); ++i) captions.push_back(group->GetItem(i)->Caption());
-        return captions;
-    }
+    static Captions Children(const TCompositeItem* group) { return test::Captions(*group); }
     // A key as the message loop hands it to the window before the view
     // sees it: true when it was taken. Alt and F10 come as system keys.
     bool Key(HWND view, UINT key, unsigned held = kNone) {
@@ -191,11 +139,10 @@ protected:
     void MoveTo(LPARAM point) { SendMessageW(main->Handle(), WM_MOUSEMOVE, MK_LBUTTON, point); }
     void DropAt(LPARAM point) { SendMessageW(main->Handle(), WM_LBUTTONUP, 0, point); }
 
-    std::vector<std::string> errors, boxes;
+    std::vector<std::string> boxes;
     std::vector<UINT> boxFlags;
     HWND captureDuringBox = nullptr;
-    RecordingShell shell;
-    std::unique_ptr<TKalvortMain> main;
+    test::FileRecordingShell shell;
     HWND list = nullptr, tree = nullptr;
     TRecycledFolder* bin;
     TFolder *tools, *sheets;
@@ -207,7 +154,7 @@ protected:
 
 TEST_F(MainHandlersTest, TheViewsKeysRunTheirActionsAndAreTakenAsTheirTableSays) {
     TRoot* root = main->Root();
-    ASSERT_EQ(Rows(), (Captions{"ゴミ入れ", "ツール", "メモ帳", "コマンド", "予定表"}));
+    ASSERT_EQ(ListRows(), (Captions{"ゴミ入れ", "ツール", "メモ帳", "コマンド", "予定表"}));
     // Delete moves into the recycle bin, Shift+Delete deletes for good.
     SelectRows({command});
     EXPECT_TRUE(Key(list, VK_DELETE));
@@ -445,7 +392,7 @@ TEST_F(MainHandlersTest, AColumnClickSortsTheRowsOnlyAndEachColumnKeepsItsOwnDir
         item.hdr = {header, static_cast<UINT_PTR>(GetDlgCtrlID(header)), static_cast<UINT>(HDN_ITEMCLICKW)};
         item.iItem = column;
         SendMessageW(list, WM_NOTIFY, item.hdr.idFrom, reinterpret_cast<LPARAM>(&item));
-        return Rows();
+        return ListRows();
     };
     // By name: groups first, each part without regard to case.
     EXPECT_EQ(click(0), (Captions{"echo", "Foxtrot", "bravo", "Charlie", "delta", "x"}));
@@ -537,7 +484,7 @@ TEST_F(MainHandlersTest, RowsDraggedOntoTheListReorderAndOntoANodeMoveIntoItsGro
     MoveTo(OnRow(command));
     DropAt(OnRow(command));
     EXPECT_EQ(Children(root), (Captions{"ゴミ入れ", "ツール", "メモ帳", "予定表", "コマンド"}));
-    EXPECT_EQ(Rows(), Children(root));
+    EXPECT_EQ(ListRows(), Children(root));
     EXPECT_EQ(main->ListView1.SelectedCount(), 0);
     // メモ帳 onto itself: nothing moves; onto the empty space: to the end.
     SelectRows({notepad});
@@ -555,7 +502,7 @@ TEST_F(MainHandlersTest, RowsDraggedOntoTheListReorderAndOntoANodeMoveIntoItsGro
     EXPECT_EQ(TreeView_GetDropHilight(tree), NodeHandle(sheets)) << "the node it would go to";
     DropAt(OnNode(sheets));
     EXPECT_EQ(Children(sheets), (Captions{"コマンド", "メモ帳"}));
-    EXPECT_EQ(Rows(), (Captions{"ゴミ入れ", "ツール", "予定表"}));
+    EXPECT_EQ(ListRows(), (Captions{"ゴミ入れ", "ツール", "予定表"}));
     EXPECT_EQ(root->CurrentFolder(), root);
     // Onto the bin's node: into the bin, still checked.
     SelectRows({agenda});

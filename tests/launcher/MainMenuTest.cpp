@@ -13,23 +13,12 @@
 #include "core/Shell.h"
 #include "e2e/Driver.h"
 #include "launcher/Main.h"
+#include "launcher/MainWindowFixture.h"
 #include "launcher/MenuDriver.h"
 #include "ui/Application.h"
 
 namespace kalvort {
 namespace {
-
-class RecordingShell : public IShell {
-public:
-    int Execute(void*, const std::string&, const std::string& file, const std::string&, const std::string&,
-                int) override {
-        files.push_back(file);
-        return 42;
-    }
-    void ShowMessage(const std::string&) override {}
-    void ShowException(const std::string&) override {}
-    std::vector<std::string> files;
-};
 
 class EverythingExists : public IFileSystem {
 public:
@@ -52,23 +41,17 @@ std::vector<std::string> Rows(HWND window) {
     return captions;
 }
 
-class MainMenuTest : public ::testing::Test {
+class MainMenuTest : public test::MainWindowTest {
 protected:
     MainMenuTest() {
-        // No scan adds the programs that run while the window lives.
-        e2e::DeleteRegistryKey(e2e::kProductKey);
-        e2e::WriteRegistryDword(e2e::kProductKey, L"UseWatchApp", 0);
-        Application().OnException = [this](const std::string& message) { errors.push_back(message); };
+        // As the program makes it, its timer running.
         main = std::make_unique<TKalvortMain>(std::vector<std::string>{});
         TRoot::SetShell(&shell);
         TRoot::SetFileSystem(&files);
     }
     ~MainMenuTest() override {
-        main.reset();
         TRoot::SetShell(nullptr);
         TRoot::SetFileSystem(nullptr);
-        Application().OnException = nullptr;
-        e2e::DeleteRegistryKey(e2e::kProductKey);
     }
 
     TLauncherExec* Add(const std::string& caption) {
@@ -80,10 +63,8 @@ protected:
         return raw;
     }
 
-    RecordingShell shell;
+    test::FileRecordingShell shell;
     EverythingExists files;
-    std::vector<std::string> errors;
-    std::unique_ptr<TKalvortMain> main;
 };
 
 TEST_F(MainMenuTest, TheMenuShowsTheTreeAsItIsWhenItPopsUpAndIsMarkedOpenMeanwhile) {

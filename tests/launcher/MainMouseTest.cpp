@@ -11,6 +11,7 @@
 #include "e2e/Driver.h"
 #include "e2e/Screenshot.h"
 #include "launcher/Main.h"
+#include "launcher/MainWindowFixture.h"
 #include "launcher/Mouse.h"
 #include "ui/Application.h"
 
@@ -36,27 +37,10 @@ std::string Hex(COLORREF colour) {
     return text;
 }
 
-class MainMouseTest : public ::testing::Test {
+class MainMouseTest : public test::MainWindowTest {
 protected:
-    MainMouseTest() {
-        e2e::DeleteRegistryKey(e2e::kProductKey);
-        e2e::WriteRegistryDword(e2e::kProductKey, L"UseWatchApp", 0);
-        Application().OnException = [this](const std::string& message) { errors.push_back(message); };
-        Make();
-    }
-    ~MainMouseTest() override {
-        main.reset();
-        Application().OnException = nullptr;
-        Application().OnMessage = nullptr;
-        e2e::DeleteRegistryKey(e2e::kProductKey);
-    }
-
-    void Make() {
-        main.reset();
-        main = std::make_unique<TKalvortMain>(std::vector<std::string>{});
-        // The tests place the window themselves.
-        main->Timer1.SetEnabled(false);
-    }
+    MainMouseTest() { Make(); }
+    ~MainMouseTest() override { Application().OnMessage = nullptr; }
 
     // The window as it painted itself once shown at (300, 200).
     e2e::Screenshot Painted() {
@@ -69,9 +53,6 @@ protected:
         auto value = e2e::ReadRegistryValue(e2e::kProductKey, name);
         return value ? value->Dword() : 0xFFFFFFFF;
     }
-
-    std::vector<std::string> errors;
-    std::unique_ptr<TKalvortMain> main;
 };
 
 TEST_F(MainMouseTest, TheChasingWindowIsAnEllipseWithACrossOnTopOfAllThatNeverTakesTheFocus) {

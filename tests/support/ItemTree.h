@@ -1,8 +1,10 @@
 #pragma once
-// Building item trees in tests, the way the commands hang new items in.
+// Building item trees in tests, the way the commands hang new items in, and
+// reading them back.
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "core/ExecObj.h"
 
@@ -18,6 +20,13 @@ T* AddChild(TCompositeItem* parent, const std::string& caption, const std::strin
     parent->AddItem(std::move(item));
     if (!fileName.empty()) raw->SetFileName(fileName);
     return raw;
+}
+
+// The captions of Group's children, in order.
+inline std::vector<std::string> Captions(const TCompositeItem& group) {
+    std::vector<std::string> captions;
+    for (int i = 0; i < group.GetCount(); ++i) captions.push_back(group.GetItem(i)->Caption());
+    return captions;
 }
 
 }  // namespace kalvort::test

@@ -17,12 +17,16 @@
 #include "ui/ComCtrls.h"
 #include "ui/Handles.h"
 #include "ui/PumpUntil.h"
+#include "ui/ViewPoints.h"
 #include "ui/WinText.h"
 
 namespace kalvort {
 namespace {
 
 using test::AddChild;
+using test::NodeHandle;
+using test::NodePoint;
+using test::RowPoint;
 
 // What the control shows, asked of the control itself.
 std::string RowText(HWND list, int row, int column) {
@@ -422,23 +426,6 @@ TEST_F(ViewsTest, NestedUpdatesTurnDrawingOffOnceAndOnAgainAtTheOutermostEnd) {
 }
 
 // ------------------------------------------------------------ clicks and drags
-
-// The middle of a row's caption, or of a node's text, in the view's client area.
-POINT RowPoint(HWND list, int row) {
-    RECT rect{};
-    ListView_GetItemRect(list, row, &rect, LVIR_LABEL);
-    return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
-}
-
-POINT NodePoint(HWND tree, HTREEITEM node) {
-    RECT rect{};
-    TreeView_GetItemRect(tree, node, &rect, TRUE);
-    return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
-}
-
-HTREEITEM NodeHandle(const TExecItem* item) {
-    return static_cast<TTreeNode*>(item->TreeNode())->Handle();
-}
 
 // A point of a view in its form's client area.
 LPARAM InForm(HWND view, POINT point) {
