@@ -64,22 +64,14 @@ TDropLauncher DropFileAsLauncher(TRoot& root, const std::string& path, IDropHost
     }
 
     TCompositeItem& group = CurrentGroup(root);
-    if (isFile) {
-        auto made = MakeItem<TLauncherExec>(&group);
-        TLauncher* launcher = made.get();
-        group.AddItem(std::move(made));
-        // Its icon is fetched for the row it already has.
-        launcher->SetFileName(path);
-        launcher->SetCaption(caption);
-        result.Launcher = launcher;
-    } else {
-        auto made = MakeItem<TLauncherFolder>(&group);
-        TLauncher* launcher = made.get();
-        group.AddItem(std::move(made));
-        launcher->SetCaption(caption);
-        launcher->SetFileName(path);
-        result.Launcher = launcher;
-    }
+    ItemPtr made =
+        isFile ? ItemPtr(MakeItem<TLauncherExec>(&group)) : ItemPtr(MakeItem<TLauncherFolder>(&group));
+    auto* launcher = static_cast<TLauncher*>(made.get());
+    // Appended first: its icon is fetched for the row it already has.
+    group.AddItem(std::move(made));
+    launcher->SetCaption(caption);
+    launcher->SetFileName(path);
+    result.Launcher = launcher;
     return result;
 }
 

@@ -199,6 +199,7 @@ private:
     // From the start of the destruction on: drops are refused, and one that
     // still waits to be delivered reaches nothing.
     void LeaveDropTarget();
+    bool DropsReachTheTree() const;
     bool DropsHeldOff() const;
     void DropURL(const std::string& title, const std::string& url);
     void DropFile(const std::string& fileName);

@@ -215,11 +215,8 @@ bool TKalvortMain::IsShortCut(const MSG& msg) {
     const TShiftState shift = KeyShiftState(msg);
     // A drag inside the window takes every key before the menu's short-cuts
     // could change the tree under it; Esc ends it.
-    if (FDragging || DragSource()) {
-        const TKeyView view = msg.hwnd == ListView1.Handle()   ? TKeyView::List
-                              : msg.hwnd == TreeView1.Handle() ? TKeyView::Tree
-                                                               : TKeyView::Other;
-        const TViewKey key = ViewKeyDown(view, static_cast<int>(msg.wParam), shift, false, true);
+    if (FDragging) {
+        const TViewKey key = ViewKeyDown(TKeyView::Other, static_cast<int>(msg.wParam), shift, false, true);
         if (key.Action == TViewKeyAction::CancelDrag) CancelDrag();
         return key.Consumed;
     }

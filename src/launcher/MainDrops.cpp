@@ -65,20 +65,24 @@ void TKalvortMain::LeaveDropTarget() {
     FDropTarget->OnDrop = refuse;
 }
 
+bool TKalvortMain::DropsReachTheTree() const {
+    // No tree to drop into (yet or any more), or the window closing.
+    return FRoot && !FClosing && !FSessionEnding;
+}
+
 bool TKalvortMain::DropsHeldOff() const {
-    // No tree to drop into (yet or any more), the window closing, or the
-    // check for launchers without target walking the tree.
-    return !FRoot || FClosing || FSessionEnding || FCommands->CheckingLinks();
+    // Also while the check for launchers without target walks the tree.
+    return !DropsReachTheTree() || FCommands->CheckingLinks();
 }
 
 void TKalvortMain::DropURL(const std::string& title, const std::string& url) {
-    if (!FRoot || FClosing || FSessionEnding) return;
+    if (!DropsReachTheTree()) return;
     TMainDropHost host(Handle());
     TellOfPath(DropURLAsLauncher(*FRoot, title, url, host).Refusal, {});
 }
 
 void TKalvortMain::DropFile(const std::string& fileName) {
-    if (!FRoot || FClosing || FSessionEnding) return;
+    if (!DropsReachTheTree()) return;
     TMainDropHost host(Handle());
     TellOfPath(DropFileAsLauncher(*FRoot, fileName, host).Refusal, {});
 }
